@@ -1,0 +1,270 @@
+#include "core/KV7AudioProcessor.h"
+
+#include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include "core/PlayHeadPosition.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int noteClassToSound[12] { 0, -1, 1, -1, 2, 3, -1, -1, -1, -1, -1, -1 };
+constexpr int soundToPreviewNote[4] { 60, 62, 64, 65 };
+} // namespace
+
+int KV7AudioProcessor::soundForNote (int noteNumber) noexcept
+{
+    return noteNumber < 0 ? -1 : noteClassToSound[noteNumber % 12];
+}
+
+int KV7AudioProcessor::previewNoteForSound (int sound) noexcept
+{
+    return soundToPreviewNote[juce::jlimit (0, 3, sound)];
+}
+
+KV7AudioProcessor::KV7AudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr),
+      settings (&sampleManager.get()),
+      voicePool (&settings)
+{
+    settings.update();
+
+    createOstinelParameters (parameters, *this);
+    parameters.state = juce::ValueTree (stateType);
+
+    sequencer.addListener (this);
+    outputGain.setCurrentAndTargetValue (1.0f);
+}
+
+KV7AudioProcessor::~KV7AudioProcessor()
+{
+    sequencer.removeListener (this);
+    initThreadForParameters.store (nullptr);
+}
+
+//==============================================================================
+void KV7AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    if (sampleManager->getState() == SampleManager::notLoaded)
+    {
+        if (initThread == nullptr)
+        {
+            // The selected clap type loads first (0 for a fresh instance).
+            initThread = std::make_unique<InitThread> (*sampleManager, settings.getSoundIndex());
+            initThreadForParameters.store (initThread.get());
+        }
+
+        initThread->startThread();
+    }
+
+    voicePool.prepareToPlay (maximumBlockSize, sampleRate);
+
+    sequencer.setSampleRate (sampleRate);
+    currentSampleRate = static_cast<float> (sampleRate);
+    settings.setSampleRate (static_cast<float> (sampleRate));
+
+    // 50 ms ramp; the current value jumps to the target.
+    outputGain.reset (sampleRate, 0.05);
+    outputGain.setCurrentAndTargetValue (outputGainTarget.load (std::memory_order_relaxed));
+}
+
+void KV7AudioProcessor::releaseResources()
+{
+    if (initThread != nullptr)
+        initThread->signalThreadShouldExit();
+}
+
+void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    const auto position = readPlayHead (getPlayHead());
+    settings.setTempo (static_cast<float> (position.bpm));
+    settings.setTimeSignature (position.timeSigNumerator, position.timeSigDenominator);
+    settings.update();
+
+    hostPlaying.store (position.isPlaying, std::memory_order_relaxed);
+
+    sequencer.process (numSamples, position);
+
+    handleMidi (midi, numSamples);
+
+    if (previewPending.load())
+    {
+        const int note = previewNote.load (std::memory_order_relaxed);
+        triggerNextDirector (soundForNote (note), previewVelocity.load (std::memory_order_relaxed), 0);
+
+        // The pad holds back new requests for one eighth of a beat. Without a
+        // usable tempo there is no length to hold back for.
+        const float tempo = settings.getTempo();
+        previewSamplesLeft.store (tempo > 0.0f ? static_cast<int> (currentSampleRate * 0.125f * 60.0f / tempo) : 0,
+                                  std::memory_order_relaxed);
+
+        const juce::ScopedLock lock (previewLock);
+        previewPending.store (false);
+    }
+
+    if (const int left = previewSamplesLeft.load (std::memory_order_relaxed); left >= 1)
+        previewSamplesLeft.store (left - numSamples, std::memory_order_relaxed);
+
+    voicePool.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, numSamples));
+
+    buffer.applyGain (0, numSamples, 2.0f);
+
+    if (const float target = outputGainTarget.load (std::memory_order_relaxed); target != outputGain.getTargetValue())
+        outputGain.setTargetValue (target);
+
+    outputGain.applyGain (buffer, numSamples);
+}
+
+void KV7AudioProcessor::handleMidi (const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    // Events are read in place: no copy of the message is made.
+    for (const auto event : midi)
+    {
+        const auto* data = event.data;
+        if (event.numBytes < 3 || data == nullptr)
+            continue;
+
+        const int status = data[0] & 0xF0;
+        const int offset = juce::jlimit (0, juce::jmax (0, numSamples - 1), event.samplePosition);
+
+        if (status == 0x90 && data[2] > 0)
+        {
+            if (const int sound = soundForNote (data[1] & 0x7F); sound >= 0)
+                triggerNextDirector (sound, data[2], offset);
+        }
+        else if (status == 0xE0)
+        {
+            const float w = static_cast<float> ((data[2] & 0x7F) * 128 + (data[1] & 0x7F) - 8192) * (1.0f / 8192.0f);
+            settings.setWheelPosition (w);
+        }
+    }
+}
+
+void KV7AudioProcessor::triggerNextDirector (int sound, int velocity, int sampleOffset) noexcept
+{
+    voicePool.trigger (sound, velocity, sampleOffset);
+}
+
+void KV7AudioProcessor::sequencerTriggered (Sequencer&, int velocity, int sampleOffset)
+{
+    triggerNextDirector (settings.getSoundIndex(), velocity, sampleOffset);
+}
+
+void KV7AudioProcessor::triggerPreview (juce::uint8 velocity)
+{
+    if (previewSamplesLeft.load (std::memory_order_relaxed) > 0)
+        return;
+
+    previewVelocity.store (velocity, std::memory_order_relaxed);
+    previewNote.store (previewNoteForSound (settings.getSoundIndex()), std::memory_order_relaxed);
+
+    const juce::ScopedLock lock (previewLock);
+    previewPending.store (true);
+}
+
+//==============================================================================
+void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
+{
+    namespace ID = ParamIDs;
+
+    if (id == ID::closeMicBalance)
+        settings.setCloseMicIndex (static_cast<int> (std::lround (1.0f - v)));
+    else if (id == ID::ambienceLevel)
+        settings.setAmbience (v);
+    else if (id == ID::slop)
+        settings.setLooseness (v);
+    else if (id == ID::spread)
+        settings.setSpread (v);
+    else if (id == ID::clappers)
+        settings.setClapperCount (static_cast<int> (v));
+    else if (id == ID::sound)
+    {
+        settings.setSoundIndex (static_cast<int> (v));
+        if (auto* thread = initThreadForParameters.load())
+            thread->setPrioritySound (static_cast<int> (v));
+    }
+    else if (id == ID::autoRhythm)
+        sequencer.setEnabled (v > 0.5f);
+    else if (id == ID::autoVelocity)
+        settings.setVelocityScale (v);
+    else if (id == ID::tilt)
+        settings.setTilt (v);
+    else if (id == ID::echoLevel)
+        settings.setEchoGain (v * v * v);
+    else if (id == ID::pitch)
+        settings.setPitch (v);
+    else if (id == ID::volume)
+        outputGainTarget.store (v * v / 0.7f, std::memory_order_relaxed);
+    else if (id == ID::midGain)
+        settings.setPresence (v);
+    else if (id == ID::slide)
+        sequencer.setSlide (v / 120.0f);
+    else if (id == ID::comp)
+        settings.setCompression (v);
+    else if (id == ID::pan)
+        settings.setPan (v);
+    else if (id == ID::pattern)
+        sequencer.setPattern (static_cast<int> (std::lround (v)));
+    else if (id == ID::decay)
+        settings.setDecayTime (4.9f * v * v + 0.1f);
+    else if (id.startsWith (ID::stepPrefix))
+    {
+        // "step_<p>_<s>": the pattern digit right after the prefix, the step after the next "_".
+        const auto rest = id.substring (5);
+        const int p = rest.substring (0, 1).getIntValue();
+        const int s = rest.fromFirstOccurrenceOf ("_", false, false).getIntValue();
+        if (s < 16)
+            sequencer.setStep (p, s, static_cast<int> (v));
+    }
+    // "accent" only matters to the step editor.
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* KV7AudioProcessor::createEditor()
+{
+    // The host owns the editor it asked for.
+    return std::make_unique<juce::GenericAudioProcessorEditor> (*this).release();
+}
+
+void KV7AudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    // copyState first writes the latest parameter values into the tree.
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    if (! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return;
+
+    // A parameter the block does not mention keeps its current value: give it
+    // a child holding that value before the tree takes over (the framework
+    // would otherwise reset it to its default).
+    auto newState = juce::ValueTree::fromXml (*xml);
+    for (auto* p : getParameters())
+        if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (! newState.getChildWithProperty ("id", param->paramID).isValid())
+            {
+                juce::ValueTree child ("PARAM");
+                child.setProperty ("id", param->paramID, nullptr);
+                child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+                newState.appendChild (child, nullptr);
+            }
+
+    parameters.replaceState (newState);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return std::make_unique<KV7AudioProcessor>().release();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/InitThread.h"
+#include "core/KV7Settings.h"
+#include "engine/VoicePool.h"
+#include "rhythm/Sequencer.h"
+#include "samples/SampleManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+// The object the host talks to: parameters, the audio callback and MIDI input,
+// the saved state. Owns the engine settings, the rhythm and the voice pool and
+// shares the module's sample library.
+class KV7AudioProcessor : public juce::AudioProcessor,
+                          public juce::AudioProcessorValueTreeState::Listener,
+                          public Sequencer::Listener
+{
+public:
+    static constexpr juce::uint32 stateMagic = 0x21324356;
+    static constexpr const char* stateType = "KV-7";
+
+    KV7AudioProcessor();
+    ~KV7AudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Ostinel"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void sequencerTriggered (Sequencer&, int velocity, int sampleOffset) override;
+    void sequencerChanged (Sequencer&) override {}
+
+    //==============================================================================
+    // For the editor (message thread).
+    KV7Settings& getSettings() noexcept { return settings; }
+    Sequencer& getSequencer() noexcept { return sequencer; }
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    bool isHostPlaying() const noexcept { return hostPlaying.load (std::memory_order_relaxed); }
+    // The trigger pad: plays the current sound once; ignored while the last
+    // preview note still lasts.
+    void triggerPreview (juce::uint8 velocity);
+
+    // For tests and tools.
+    const VoicePool& getVoicePool() const noexcept { return voicePool; }
+    SampleManager& getSampleManager() noexcept { return *sampleManager; }
+    InitThread* getInitThread() const noexcept { return initThreadForParameters.load(); }
+    float getOutputGain() const noexcept { return outputGain.getCurrentValue(); }
+    int getPreviewSamplesLeft() const noexcept { return previewSamplesLeft.load (std::memory_order_relaxed); }
+
+    // Note class (note number mod 12) to sound index; -1 for other notes.
+    static int soundForNote (int noteNumber) noexcept;
+    static int previewNoteForSound (int sound) noexcept;
+
+private:
+    void triggerNextDirector (int sound, int velocity, int sampleOffset) noexcept;
+    void handleMidi (const juce::MidiBuffer& midi, int numSamples) noexcept;
+
+    juce::AudioProcessorValueTreeState parameters;
+    float currentSampleRate = 44100.0f;
+    juce::SharedResourcePointer<SampleManager> sampleManager;
+    Sequencer sequencer;
+    std::unique_ptr<InitThread> initThread;
+    // The thread object as parameter changes on the audio thread see it.
+    std::atomic<InitThread*> initThreadForParameters { nullptr };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
+    // Written by any thread, moved into outputGain on the audio thread.
+    std::atomic<float> outputGainTarget { 1.0f };
+    std::atomic<bool> hostPlaying { false };
+    std::atomic<int> previewNote { 60 };
+    std::atomic<juce::uint8> previewVelocity { 0 };
+    std::atomic<int> previewSamplesLeft { 0 };
+    std::atomic<bool> previewPending { false };
+    juce::CriticalSection previewLock;
+    KV7Settings settings;
+    VoicePool voicePool;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV7AudioProcessor)
+};

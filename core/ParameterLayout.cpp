@@ -1,0 +1,131 @@
+#include "core/ParameterLayout.h"
+
+#include "core/KV7Settings.h"
+#include "core/ParameterIDs.h"
+#include "core/ParameterTexts.h"
+#include "rhythm/Sequencer.h"
+
+#include <cmath>
+
+namespace
+{
+using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
+using ToText = std::function<juce::String (float)>;
+using FromText = std::function<float (const juce::String&)>;
+
+struct Spec
+{
+    const char* id;
+    const char* name;
+    float start, end, interval, defaultValue;
+    bool discrete, automatable;
+    ToText toText;
+    FromText fromText;
+};
+
+// Reading "slide" and "decay" text keeps the current value when the text holds
+// no number, so those readers need the parameter's current plain value.
+std::function<float()> currentValueOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    return [&tree, id]
+    {
+        const auto* value = tree.getRawParameterValue (id);
+        return value != nullptr ? value->load() : 0.0f;
+    };
+}
+void add (juce::AudioProcessorValueTreeState& tree,
+          juce::AudioProcessorValueTreeState::Listener& listener,
+          const Spec& spec,
+          const juce::String& label)
+{
+    auto attributes = Attributes()
+                          .withLabel (label)
+                          .withMeta (false)
+                          .withAutomatable (spec.automatable)
+                          .withDiscrete (spec.discrete)
+                          .withBoolean (false)
+                          .withCategory (juce::AudioProcessorParameter::genericParameter);
+
+    if (spec.toText != nullptr)
+        attributes = attributes.withStringFromValueFunction (
+            [fn = spec.toText] (float v, int maxLength)
+            {
+                const auto text = fn (v);
+                return maxLength > 0 ? text.substring (0, maxLength) : text;
+            });
+
+    // Text that reads as NaN (the number parser accepts "nan") would poison the
+    // parameter; such text keeps the current value instead.
+    const FromText read = spec.fromText != nullptr ? spec.fromText
+                                                   : [] (const juce::String& text) { return text.getFloatValue(); };
+    attributes = attributes.withValueFromStringFunction (
+        [read, current = currentValueOf (tree, spec.id)] (const juce::String& text)
+        {
+            const float value = read (text);
+            return std::isnan (value) ? current() : value;
+        });
+
+    tree.createAndAddParameter (std::make_unique<Parameter> (juce::ParameterID (spec.id),
+                                                             spec.name,
+                                                             juce::NormalisableRange<float> (spec.start, spec.end, spec.interval),
+                                                             spec.defaultValue,
+                                                             attributes));
+    tree.addParameterListener (spec.id, &listener);
+}
+
+} // namespace
+
+juce::String stepParameterID (int pattern, int step)
+{
+    return ParamIDs::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
+}
+
+void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
+                              juce::AudioProcessorValueTreeState::Listener& listener)
+{
+    namespace T = ParameterTexts;
+    namespace ID = ParamIDs;
+
+    const ToText percent = T::percentToText;
+    const FromText readPercent = T::textToPercent;
+    const auto slideNow = currentValueOf (tree, ID::slide);
+    const auto decayNow = currentValueOf (tree, ID::decay);
+
+    const Spec mainParameters[] {
+        { ID::closeMicBalance, "Close Mic Type", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::micChoiceToText, T::textToMicChoice },
+        { ID::ambienceLevel, "Mic Balance", 0.0f, 1.0f, 0.0f, KV7Settings::initialAmbience, false, true, percent, readPercent },
+        { ID::slop, "Looseness", 0.0f, 1.0f, 0.0f, KV7Settings::initialLooseness, false, true, percent, readPercent },
+        { ID::spread, "Spread", 0.0f, 1.0f, 0.0f, KV7Settings::initialSpread, false, true, percent, readPercent },
+        { ID::clappers, "Clappers", 1.0f, 8.0f, 1.0f, static_cast<float> (KV7Settings::initialClapperCount), true, true, T::wholeNumberToText, nullptr },
+        { ID::sound, "Clap Type", 0.0f, 3.0f, 1.0f, static_cast<float> (KV7Settings::initialSoundIndex), true, true, T::clapTypeToText, T::textToClapType },
+        { ID::autoRhythm, "Rhythm Swellor On", 0.0f, 1.0f, 1.0f, Sequencer::initialEnabled ? 1.0f : 0.0f, true, true, T::onOffToText, T::textToOnOff },
+        { ID::autoVelocity, "Strength", 0.0f, 1.5f, 0.0f, KV7Settings::initialVelocityScale, false, true, percent, readPercent },
+        { ID::tilt, "Tilt EQ", -1.0f, 1.0f, 0.0f, KV7Settings::initialTilt, false, true, percent, readPercent },
+        { ID::echoLevel, "Echo Level", 0.0f, 1.0f, 0.0f, KV7Settings::initialEchoGain, false, true, percent, readPercent },
+        { ID::pitch, "Pitch", -7.0f, 7.0f, 0.01f, KV7Settings::initialPitch, false, true, T::pitchToText, nullptr },
+        { ID::volume, "Volume", 0.0f, 1.0f, 0.0f, 0.7f, false, true, T::decibelsToText, T::textToDecibels },
+        { ID::midGain, "Presence", 0.0f, 1.0f, 0.01f, KV7Settings::initialPresence, false, true, percent, readPercent },
+        { ID::slide, "Slide", -120.0f, 120.0f, 1.0f, Sequencer::initialSlide * 120.0f, false, true, T::ticksToText,
+          [slideNow] (const juce::String& text) { return T::textToTicks (text, slideNow()); } },
+        { ID::comp, "Compression", 0.0f, 1.0f, 0.0f, KV7Settings::initialCompression, false, true, percent, readPercent },
+        { ID::pan, "Pan", -1.0f, 1.0f, 0.0f, 0.0f, false, true, percent, readPercent },
+        { ID::pattern, "Pattern", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::patternToText, T::textToPattern },
+        { ID::accent, "Accent Level", 0.0f, 2.0f, 1.0f, 1.0f, true, false, T::accentToText, T::textToAccent },
+        { ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText,
+          [decayNow] (const juce::String& text) { return T::textToSeconds (text, decayNow()); } },
+    };
+
+    for (const auto& spec : mainParameters)
+        add (tree, listener, spec, spec.name);
+
+    for (int p = 0; p < ID::numPatterns; ++p)
+        for (int s = 0; s < ID::numSteps; ++s)
+        {
+            // The ID text must outlive the Spec: keep it in a local String.
+            const auto id = stepParameterID (p, s);
+            const Spec spec { id.toRawUTF8(), id.toRawUTF8(), 0.0f, 3.0f, 1.0f,
+                              static_cast<float> (Sequencer::defaultStepLevel (s)), true, false, nullptr, nullptr };
+            add (tree, listener, spec, id);
+        }
+}

@@ -1,0 +1,192 @@
+#include "core/ParameterTexts.h"
+
+#include "core/ParameterIDs.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace ParameterTexts
+{
+namespace
+{
+// Reads a leading decimal number the way the C library does. Returns false
+// when the text holds no number or the number is not finite, so that callers
+// can keep the current value instead of aborting.
+bool readLeadingFloat (const juce::String& text, float& result)
+{
+    const auto utf8 = text.toStdString();
+    const char* begin = utf8.c_str();
+    char* end = nullptr;
+    const float value = std::strtof (begin, &end);
+
+    if (end == begin || ! std::isfinite (value))
+        return false;
+
+    result = value;
+    return true;
+}
+
+juce::String textBefore (const juce::String& text, const char* marker)
+{
+    const int index = text.indexOf (marker);
+    return index < 0 ? text : text.substring (0, index);
+}
+
+template <size_t N>
+juce::String listEntry (const std::array<const char*, N>& list, float v)
+{
+    const int index = juce::jlimit (0, static_cast<int> (N) - 1, static_cast<int> (v));
+    return list[static_cast<size_t> (index)];
+}
+
+template <size_t N>
+int listIndex (const std::array<const char*, N>& list, const juce::String& text)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (text == list[i])
+            return static_cast<int> (i);
+
+    return -1;
+}
+} // namespace
+
+int roundHalfAway (double x)
+{
+    return static_cast<int> (std::lround (x));
+}
+
+juce::String percentToText (float v)
+{
+    return juce::String (roundHalfAway (v * 100.0f)) + "%";
+}
+
+float textToPercent (const juce::String& text)
+{
+    // The last character is taken to be the "%" sign, whatever it is.
+    return text.dropLastCharacters (1).getFloatValue() / 100.0f;
+}
+
+juce::String wholeNumberToText (float v)
+{
+    return juce::String (static_cast<int> (v));
+}
+
+juce::String pitchToText (float v)
+{
+    if (v > -0.01f && v < 0.0f)
+        v = 0.0f;
+
+    const int hundredths = roundHalfAway (v * 100.0f);
+    auto text = juce::String (std::abs (hundredths) / 100);
+    const int fraction = std::abs (hundredths) % 100;
+
+    if (fraction != 0)
+    {
+        text << "." << juce::String (fraction).paddedLeft ('0', 2);
+        text = text.trimCharactersAtEnd ("0");
+    }
+
+    if (hundredths > 0)
+        return "+" + text;
+    if (hundredths < 0)
+        return "-" + text;
+    return text;
+}
+
+juce::String decibelsToText (float v)
+{
+    // Float arithmetic keeps the default 0.7 at exactly 0.00 dB.
+    const float ratio = v / 0.7f;
+    const float db = 20.0f * std::log10 (ratio * ratio * ratio);
+    return juce::String::formatted ("%.2f dB", static_cast<double> (db));
+}
+
+float textToDecibels (const juce::String& text)
+{
+    const float db = text.dropLastCharacters (2).getFloatValue();
+    const float value = 0.7f * std::pow (std::pow (10.0f, db / 20.0f), 0.33333334f);
+    return std::isnan (value) ? 0.0f : value;
+}
+
+juce::String ticksToText (float v)
+{
+    const int ticks = roundHalfAway (v);
+    return (ticks > 0 ? "+" : "") + juce::String (ticks) + " Ticks";
+}
+
+float textToTicks (const juce::String& text, float currentValue)
+{
+    float ticks = 0.0f;
+    return readLeadingFloat (textBefore (text, "Ticks"), ticks) ? ticks : currentValue;
+}
+
+juce::String secondsToText (float v)
+{
+    return juce::String::formatted ("%.2f s", static_cast<double> (4.9f * v * v + 0.1f));
+}
+
+float textToSeconds (const juce::String& text, float currentValue)
+{
+    float seconds = 0.0f;
+    if (! readLeadingFloat (textBefore (text, "s"), seconds))
+        return currentValue;
+
+    // Below the shortest decay of 0.10 s the knob sits at its minimum.
+    if (seconds <= 0.1f)
+        return 0.0f;
+
+    return std::sqrt (seconds - 0.1f) / 2.2135944f;
+}
+
+juce::String micChoiceToText (float v)
+{
+    return v < 0.5f ? "Condenser" : "Ribbon";
+}
+
+float textToMicChoice (const juce::String& text)
+{
+    return text == "Ribbon" ? 1.0f : 0.0f;
+}
+
+juce::String clapTypeToText (float v)
+{
+    return listEntry (clapTypeNames, v);
+}
+
+float textToClapType (const juce::String& text)
+{
+    // An unknown name gives 4, which the parameter's range limits to "Snap".
+    const int index = listIndex (clapTypeNames, text);
+    return static_cast<float> (index < 0 ? 4 : index);
+}
+
+juce::String onOffToText (float v)
+{
+    return v < 0.5f ? "Off" : "On";
+}
+
+float textToOnOff (const juce::String& text)
+{
+    return text == "Off" ? 0.0f : 1.0f;
+}
+
+juce::String patternToText (float v)
+{
+    return v == 0.0f ? "A" : "B";
+}
+
+float textToPattern (const juce::String& text)
+{
+    return text == "A" ? 0.0f : 1.0f;
+}
+
+juce::String accentToText (float v)
+{
+    return listEntry (accentNames, v);
+}
+
+float textToAccent (const juce::String& text)
+{
+    return static_cast<float> (juce::jmax (0, listIndex (accentNames, text)));
+}
+} // namespace ParameterTexts

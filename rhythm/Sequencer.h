@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/RealtimeListenerSet.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+// The automatic rhythm: a sixteen-step pattern player locked to the host's
+// musical position. The processor feeds it the play head once per block and
+// receives a trigger for each non-silent step it reaches.
+class Sequencer
+{
+public:
+    static constexpr int numPatterns = 2;
+    static constexpr int numSteps = 16;
+    static constexpr bool initialEnabled = true;
+    static constexpr float initialSlide = 0.0f;
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // A step with a level above 0 was reached at sampleOffset in this block.
+        virtual void sequencerTriggered (Sequencer& sequencer, int velocity, int sampleOffset) = 0;
+        // Play state, enabled state or current step changed.
+        virtual void sequencerChanged (Sequencer& sequencer) = 0;
+    };
+
+    Sequencer();
+
+    // The initial level of every step, also the default of the step parameters.
+    static constexpr int defaultStepLevel (int step) noexcept { return step == 4 || step == 12 ? 2 : 0; }
+    static constexpr int velocityForLevel (int level) noexcept
+    {
+        constexpr int velocities[] { 0, 30, 80, 127 };
+        return level >= 0 && level <= 3 ? velocities[level] : 0;
+    }
+
+    // Advances through one audio block (audio thread).
+    void process (int numSamples, const juce::AudioPlayHead::CurrentPositionInfo& position);
+
+    void setEnabled (bool shouldBeEnabled);
+    bool isEnabled() const noexcept { return enabled.load (relaxed); }
+    void setPattern (int pattern) noexcept { currentPattern.store (pattern, relaxed); }
+    int getPattern() const noexcept { return currentPattern.load (relaxed); }
+    void setStep (int pattern, int step, int level) noexcept;
+    int getStep (int pattern, int step) const noexcept;
+    void setSlide (float fraction) noexcept { slide.store (fraction, relaxed); }
+    float getSlide() const noexcept { return slide.load (relaxed); }
+    void setSampleRate (double rate) noexcept { sampleRate.store (rate, relaxed); }
+    double getSampleRate() const noexcept { return sampleRate.load (relaxed); }
+    int getCurrentStep() const noexcept { return currentStep.load (relaxed); }
+    bool isPlaying() const noexcept { return wasPlaying.load (relaxed); }
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+private:
+    static constexpr auto relaxed = std::memory_order_relaxed;
+
+    RealtimeListenerSet<Listener> listeners;
+    std::atomic<bool> enabled { initialEnabled };
+    std::atomic<bool> wasPlaying { false };
+    std::atomic<float> slide { initialSlide };
+    std::atomic<double> sampleRate { 44100.0 };
+    static constexpr int stepsPerQuarter = 4;
+    int lastStep = -1;
+    double lastPosition = -100.0;
+    std::atomic<int> currentStep { 0 };
+    std::atomic<int> currentPattern { 0 };
+    std::array<std::array<std::atomic<int>, numSteps>, numPatterns> patterns;
+};

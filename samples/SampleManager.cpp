@@ -1,0 +1,58 @@
+#include "samples/SampleManager.h"
+
+// Placeholder until the data-file reader lands: opens nothing and reports the
+// file as missing, so the processor runs (silently) without recordings.
+
+SampleManager::SampleManager() : SampleManager (getDefaultDataFile()) {}
+
+SampleManager::SampleManager (const juce::File& dataFile)
+{
+    recordings.reserve (numRecordings);
+    open (dataFile);
+}
+
+SampleManager::~SampleManager() = default;
+
+juce::File SampleManager::getDefaultDataFile()
+{
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+        .getChildFile ("Tesselby")
+        .getChildFile ("Ostinel")
+        .getChildFile ("OSLData.bin");
+}
+
+void SampleManager::open (const juce::File& dataFile)
+{
+    if (! dataFile.existsAsFile())
+        fail ("Missing file:\n" + dataFile.getFullPathName() + "\nPlease reinstall.");
+}
+
+void SampleManager::loadAll (int) {}
+
+const juce::AudioBuffer<float>* SampleManager::getSample (int group, int layer, int mic, int take) const
+{
+    const juce::ScopedLock lock (tableLock);
+    const auto it = recordings.find (makeKey (group, layer, mic, take));
+    return it == recordings.end() ? nullptr : it->second.get();
+}
+
+juce::String SampleManager::getErrorMessage() const
+{
+    const juce::ScopedLock lock (errorLock);
+    return errorMessage;
+}
+
+void SampleManager::setState (LoadState newState)
+{
+    state.store (newState, std::memory_order_relaxed);
+    listeners.call ([newState] (Listener& l) { l.loadStateChanged (newState); });
+}
+
+void SampleManager::fail (const juce::String& message)
+{
+    {
+        const juce::ScopedLock lock (errorLock);
+        errorMessage = message;
+    }
+    setState (failed);
+}

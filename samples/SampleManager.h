@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/RealtimeListenerSet.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+
+// Reads the scrambled data file of recorded claps, decodes every recording
+// into memory and serves the decoded buffers by key. One instance is shared by
+// all plug-in instances of a loaded module (through juce::SharedResourcePointer).
+class SampleManager
+{
+public:
+    enum LoadState
+    {
+        notLoaded = 0,
+        loading = 1,
+        loaded = 2,
+        failed = 3
+    };
+
+    static constexpr int numRecordings = 714;
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void loadStateChanged (int newState) = 0;
+        virtual void sampleLoaded() = 0;
+    };
+
+    // Opens the data file at the standard location.
+    SampleManager();
+    // Opens another data file (tests and tools).
+    explicit SampleManager (const juce::File& dataFile);
+    ~SampleManager();
+
+    SampleManager (const SampleManager&) = delete;
+    SampleManager& operator= (const SampleManager&) = delete;
+
+    // The standard location of the data file on this machine.
+    static juce::File getDefaultDataFile();
+
+    // Decodes all recordings, the priority sound's first. Returns at once when
+    // another run is loading or loading already happened.
+    void loadAll (int prioritySound);
+
+    // Audio thread: the decoded recording, or nullptr when not (yet) decoded.
+    const juce::AudioBuffer<float>* getSample (int group, int layer, int mic, int take) const;
+
+    static constexpr int makeKey (int group, int layer, int mic, int take) noexcept
+    {
+        return group * 10000 + layer * 1000 + mic * 100 + take;
+    }
+
+    float getProgress() const noexcept { return loadedCount.load (std::memory_order_relaxed) / static_cast<float> (numRecordings); }
+    int getState() const noexcept { return state.load (std::memory_order_relaxed); }
+    juce::String getErrorMessage() const;
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+private:
+    void open (const juce::File& dataFile);
+    void setState (LoadState newState);
+    void fail (const juce::String& message);
+
+    juce::AudioFormatManager formatManager;
+    std::unordered_map<int, std::unique_ptr<juce::AudioBuffer<float>>> recordings;
+    std::atomic<int> state { notLoaded };
+    juce::String errorMessage;
+    juce::CriticalSection loadLock;
+    juce::CriticalSection tableLock;
+    mutable juce::CriticalSection errorLock;
+    std::atomic<float> loadedCount { 0.0f };
+    juce::MemoryBlock fileData;
+    RealtimeListenerSet<Listener> listeners;
+};

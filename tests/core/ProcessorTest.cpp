@@ -1,0 +1,264 @@
+#include "core/KV7AudioProcessor.h"
+#include "support/FakePlayHead.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class Processor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A stopped transport keeps the auto-rhythm out of the trigger counts.
+        processor.prepareToPlay (44100.0, 512);
+    }
+
+    void render (juce::MidiBuffer& midi, int numSamples = 512)
+    {
+        buffer.setSize (2, numSamples, false, false, true);
+        processor.processBlock (buffer, midi);
+    }
+
+    void render (int numSamples = 512)
+    {
+        juce::MidiBuffer none;
+        render (none, numSamples);
+    }
+
+    int totalTriggers() const
+    {
+        int n = 0;
+        for (int i = 0; i < VoicePool::numDirectors; ++i)
+            n += processor.getVoicePool().getDirector (i).getTriggerCount();
+        return n;
+    }
+
+    Director::Trigger lastTrigger() const
+    {
+        const auto& pool = processor.getVoicePool();
+        return pool.getDirector (pool.getRotationIndex()).getLastTrigger();
+    }
+
+    void setParameter (const char* id, float plainValue)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    }
+
+    KV7AudioProcessor processor;
+    juce::AudioBuffer<float> buffer;
+};
+} // namespace
+
+TEST_F (Processor, BusesAndIdentity)
+{
+    EXPECT_EQ (processor.getName(), "Ostinel");
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (processor.getBus (false, 0)->isEnabledByDefault());
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_TRUE (processor.hasEditor());
+}
+
+TEST_F (Processor, NoteClassesChooseTheClapType)
+{
+    struct Case
+    {
+        int note;
+        int sound; // -1: no clap
+    };
+
+    const Case cases[] { { 60, 0 }, { 72, 0 }, { 84, 0 }, { 0, 0 }, { 62, 1 }, { 64, 2 }, { 65, 3 }, { 127, -1 },
+                         { 61, -1 }, { 63, -1 }, { 66, -1 }, { 67, -1 }, { 68, -1 }, { 69, -1 }, { 70, -1 }, { 71, -1 } };
+
+    for (const auto& c : cases)
+    {
+        const int before = totalTriggers();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (5, c.note, static_cast<juce::uint8> (99)), 17);
+        render (midi);
+
+        if (c.sound < 0)
+        {
+            EXPECT_EQ (totalTriggers(), before) << "note " << c.note;
+        }
+        else
+        {
+            ASSERT_EQ (totalTriggers(), before + 1) << "note " << c.note;
+            EXPECT_EQ (lastTrigger().sound, c.sound);
+            EXPECT_EQ (lastTrigger().velocity, 99);
+            EXPECT_EQ (lastTrigger().sampleOffset, 17);
+        }
+    }
+}
+
+TEST_F (Processor, VelocityZeroNoteOffsAndOtherEventsDoNothing)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (0)), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 1);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 2);
+    midi.addEvent (juce::MidiMessage::programChange (1, 3), 3);
+    const juce::uint8 sysex[] { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, sizeof (sysex)), 4);
+    render (midi);
+    EXPECT_EQ (totalTriggers(), 0);
+}
+
+TEST_F (Processor, TriggersRotateThroughTheEightDirectors)
+{
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 9; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), i);
+
+    render (midi);
+
+    // The first trigger goes to Director 1, the ninth restarts at Director 1.
+    const auto& pool = processor.getVoicePool();
+    EXPECT_EQ (pool.getRotationIndex(), 1);
+    EXPECT_EQ (pool.getDirector (1).getTriggerCount(), 2);
+    for (int i : { 0, 2, 3, 4, 5, 6, 7 })
+        EXPECT_EQ (pool.getDirector (i).getTriggerCount(), 1) << i;
+
+    // The preview shares the rotation.
+    processor.triggerPreview (64);
+    render();
+    EXPECT_EQ (pool.getRotationIndex(), 2);
+    EXPECT_EQ (pool.getDirector (2).getTriggerCount(), 2);
+}
+
+TEST_F (Processor, PitchWheelAndPitchParameterSetThePlaybackRate)
+{
+    struct Case
+    {
+        int wheel;
+        float pitch;
+        float rate;
+    };
+
+    const Case cases[] {
+        { 8192, 0.0f, 1.0f },
+        { 16383, 7.0f, std::pow (2.0f, 7.0f / 12.0f) }, // the sum is limited to 7 semitones
+        { 0, 0.0f, std::pow (2.0f, -7.0f / 12.0f) },
+        { 0, -7.0f, std::pow (2.0f, -7.0f / 12.0f) },
+        { 8192 + 4096, 0.0f, std::pow (2.0f, 3.5f / 12.0f) },
+        { 8192, 0.5f, std::pow (2.0f, 0.5f / 12.0f) },
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameter ("pitch", c.pitch);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::pitchWheel (3, c.wheel), 0);
+        render (midi);
+        EXPECT_NEAR (processor.getSettings().getPlaybackRate(), c.rate, 1e-5f) << c.wheel << " " << c.pitch;
+    }
+}
+
+TEST_F (Processor, PreviewPlaysTheCurrentSoundAndHoldsForAnEighthBeat)
+{
+    setParameter ("sound", 2.0f);
+    processor.triggerPreview (77);
+    render (512);
+
+    ASSERT_EQ (totalTriggers(), 1);
+    EXPECT_EQ (lastTrigger().sound, 2);
+    EXPECT_EQ (lastTrigger().velocity, 77);
+    EXPECT_EQ (lastTrigger().sampleOffset, 0);
+    // 44100 x 0.125 x 60 / 120 = 2756 samples, less the starting block.
+    EXPECT_EQ (processor.getPreviewSamplesLeft(), 2756 - 512);
+
+    processor.triggerPreview (90); // still sounding: dropped
+    render (512);
+    EXPECT_EQ (totalTriggers(), 1);
+
+    while (processor.getPreviewSamplesLeft() > 0)
+        render (512);
+
+    processor.triggerPreview (90);
+    render (512);
+    EXPECT_EQ (totalTriggers(), 2);
+}
+
+TEST_F (Processor, PlayHeadFeedsTheSettings)
+{
+    render();
+    EXPECT_EQ (processor.getSettings().getTempo(), 120.0f);
+    EXPECT_EQ (processor.getSettings().getTimeSigNumerator(), 4);
+    EXPECT_EQ (processor.getSettings().getTimeSigDenominator(), 4);
+    EXPECT_FALSE (processor.isHostPlaying());
+
+    FakePlayHead playHead;
+    playHead.info.setBpm (93.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+    playHead.info.setIsPlaying (true);
+    processor.setPlayHead (&playHead);
+    render();
+    EXPECT_EQ (processor.getSettings().getTempo(), 93.0f);
+    EXPECT_EQ (processor.getSettings().getTimeSigNumerator(), 7);
+    EXPECT_EQ (processor.getSettings().getTimeSigDenominator(), 8);
+    EXPECT_TRUE (processor.isHostPlaying());
+
+    // A host that reports nothing: the defaults again.
+    playHead.present = false;
+    render();
+    EXPECT_EQ (processor.getSettings().getTempo(), 120.0f);
+    EXPECT_EQ (processor.getSettings().getTimeSigNumerator(), 4);
+    EXPECT_FALSE (processor.isHostPlaying());
+
+    // A broken time signature counts as 4/4.
+    playHead.present = true;
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 0, -2 });
+    render();
+    EXPECT_EQ (processor.getSettings().getTimeSigNumerator(), 4);
+    EXPECT_EQ (processor.getSettings().getTimeSigDenominator(), 4);
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (Processor, ZeroTempoPreviewDoesNotHoldBack)
+{
+    FakePlayHead playHead;
+    playHead.info.setBpm (0.0);
+    processor.setPlayHead (&playHead);
+
+    processor.triggerPreview (100);
+    render();
+    EXPECT_EQ (totalTriggers(), 1);
+    EXPECT_EQ (processor.getPreviewSamplesLeft(), 0);
+
+    playHead.info.setBpm (-30.0);
+    processor.triggerPreview (100);
+    render();
+    EXPECT_EQ (totalTriggers(), 2);
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (Processor, OutputIsSilentAndFiniteWithoutRecordings)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (127)), 0);
+    render (midi);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        EXPECT_EQ (buffer.getMagnitude (ch, 0, buffer.getNumSamples()), 0.0f);
+}
+
+TEST_F (Processor, OutputGainRampsOverFiftyMilliseconds)
+{
+    setParameter ("volume", 0.0f);
+    render (1); // the new target is picked up in the block
+    // One sample into a 2205-sample ramp from 1 toward 0.
+    EXPECT_NEAR (processor.getOutputGain(), 1.0f - 1.0f / 2205.0f, 1e-5f);
+
+    for (int i = 0; i < 5; ++i)
+        render (441);
+    EXPECT_EQ (processor.getOutputGain(), 0.0f);
+}

@@ -1,0 +1,209 @@
+#include "core/KV7AudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock makeBlock (const juce::String& xmlText, int storedLengthAdjust = 0)
+{
+    const auto utf8 = xmlText.toRawUTF8();
+    const auto length = static_cast<juce::uint32> (std::strlen (utf8));
+    juce::MemoryOutputStream out;
+    out.writeInt (static_cast<int> (KV7AudioProcessor::stateMagic));
+    out.writeInt (static_cast<int> (length) + storedLengthAdjust);
+    out.write (utf8, length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+float plain (KV7AudioProcessor& p, const char* id)
+{
+    return p.getParameterTree().getRawParameterValue (id)->load();
+}
+
+void setPlain (KV7AudioProcessor& p, const char* id, float v)
+{
+    auto* param = p.getParameterTree().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (v));
+}
+
+std::vector<float> allValues (KV7AudioProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* param : p.getParameters())
+        values.push_back (param->getValue());
+    return values;
+}
+} // namespace
+
+TEST (State, BlockLayout)
+{
+    KV7AudioProcessor processor;
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ (length, block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (bytes + 8)), length);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KV-7>")) << text;
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "KV-7");
+    EXPECT_EQ (xml->getNumAttributes(), 0);
+    EXPECT_EQ (xml->getNumChildElements(), 51);
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_TRUE (child->hasAttribute ("id"));
+        EXPECT_TRUE (child->hasAttribute ("value"));
+    }
+}
+
+TEST (State, SavingCopiesTheLatestValuesWithoutLag)
+{
+    KV7AudioProcessor processor;
+    setPlain (processor, "clappers", 7.0f);
+    setPlain (processor, "step_1_3", 3.0f);
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    KV7AudioProcessor other;
+    other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (plain (other, "clappers"), 7.0f);
+    EXPECT_EQ (plain (other, "step_1_3"), 3.0f);
+    EXPECT_EQ (other.getSettings().getClapperCount(), 7); // parameterChanged was called
+    EXPECT_EQ (other.getSequencer().getStep (1, 3), 3);
+}
+
+TEST (State, FreshRoundTripChangesNothing)
+{
+    KV7AudioProcessor a, b;
+    juce::MemoryBlock block;
+    a.getStateInformation (block);
+    const auto before = allValues (b);
+    b.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (allValues (b), before);
+}
+
+TEST (State, AcceptedBlocks)
+{
+    const auto header = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ");
+
+    // Root name compared without regard to case.
+    {
+        KV7AudioProcessor processor;
+        const auto block = makeBlock (header + "<kv-7><PARAM id=\"clappers\" value=\"2\"/></kv-7>");
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (plain (processor, "clappers"), 2.0f);
+    }
+
+    // Only some children: only those change. An unknown id is kept for the next save.
+    {
+        KV7AudioProcessor processor;
+        setPlain (processor, "spread", 0.1f);
+        const auto block = makeBlock (header + "<KV-7><PARAM id=\"sound\" value=\"3\"/><PARAM id=\"future_knob\" value=\"9\"/></KV-7>");
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (plain (processor, "sound"), 3.0f);
+        EXPECT_NEAR (plain (processor, "spread"), 0.1f, 1e-6f);
+        EXPECT_EQ (processor.getSettings().getSoundIndex(), 3);
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        EXPECT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8,
+                                             static_cast<int> (saved.getSize()) - 9)
+                         .contains ("future_knob"));
+    }
+
+    // A stored length beyond the data is cut to the data present.
+    {
+        KV7AudioProcessor processor;
+        const auto block = makeBlock (header + "<KV-7><PARAM id=\"clappers\" value=\"5\"/></KV-7>", 100000);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (plain (processor, "clappers"), 5.0f);
+    }
+}
+
+TEST (State, RejectedBlocksLeaveTheStateAlone)
+{
+    const auto header = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ");
+    const auto good = header + "<KV-7><PARAM id=\"clappers\" value=\"2\"/></KV-7>";
+
+    std::vector<juce::MemoryBlock> blocks;
+    blocks.push_back (makeBlock (header + "<Other><PARAM id=\"clappers\" value=\"2\"/></Other>"));
+    blocks.push_back (makeBlock (header + "<KV-7><PARAM id=\"clappers\" value=\"2\""));
+    blocks.push_back (makeBlock (good, -static_cast<int> (good.length()))); // stored length 0
+    blocks.push_back (makeBlock (good, -static_cast<int> (good.length()) - 5)); // negative
+    {
+        auto wrongMagic = makeBlock (good);
+        static_cast<char*> (wrongMagic.getData())[0] = 0x55;
+        blocks.push_back (wrongMagic);
+    }
+    blocks.push_back (juce::MemoryBlock (makeBlock (good).getData(), 8)); // header only
+    blocks.push_back (juce::MemoryBlock (makeBlock (good).getData(), 3));
+    blocks.push_back (juce::MemoryBlock());
+
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        KV7AudioProcessor processor;
+        const auto before = allValues (processor);
+        processor.setStateInformation (blocks[i].getData(), static_cast<int> (blocks[i].getSize()));
+        EXPECT_EQ (allValues (processor), before) << "block " << i;
+    }
+
+    KV7AudioProcessor processor;
+    processor.setStateInformation (nullptr, 0);
+    processor.setStateInformation (nullptr, -5);
+}
+
+TEST (State, RandomBytesNeverCrash)
+{
+    KV7AudioProcessor processor;
+    const auto before = allValues (processor);
+    juce::Random random (99);
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        juce::MemoryBlock block (static_cast<size_t> (random.nextInt (300)));
+        random.fillBitsRandomly (block.getData(), block.getSize());
+
+        // Half of them get a valid header so the XML parser sees garbage too.
+        if (i % 2 == 0 && block.getSize() > 8)
+        {
+            auto* bytes = static_cast<juce::uint8*> (block.getData());
+            const juce::uint32 header[] { juce::ByteOrder::swapIfBigEndian (KV7AudioProcessor::stateMagic),
+                                          juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (random.nextInt (1000) - 100)) };
+            std::memcpy (bytes, header, sizeof (header));
+        }
+
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    EXPECT_EQ (allValues (processor), before);
+}
+
+TEST (State, HostileValuesStayInRange)
+{
+    KV7AudioProcessor processor;
+    const auto block = makeBlock ("<KV-7><PARAM id=\"clappers\" value=\"1e999\"/><PARAM id=\"pan\" value=\"-1e999\"/>"
+                                  "<PARAM id=\"volume\" value=\"nonsense\"/><PARAM id=\"sound\"/></KV-7>");
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_EQ (plain (processor, "clappers"), 8.0f);
+    EXPECT_EQ (plain (processor, "pan"), -1.0f);
+    EXPECT_EQ (plain (processor, "volume"), 0.0f);
+    EXPECT_EQ (plain (processor, "sound"), 0.0f); // no value: the default
+    for (auto* p : processor.getParameters())
+        EXPECT_TRUE (std::isfinite (p->getValue()));
+}
