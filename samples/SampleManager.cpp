@@ -13,8 +13,25 @@ SampleManager::SampleManager (const juce::File& dataFile)
 
 SampleManager::~SampleManager() = default;
 
+namespace
+{
+juce::File& dataFileOverride()
+{
+    static juce::File file;
+    return file;
+}
+} // namespace
+
+void SampleManager::setDefaultDataFileOverride (const juce::File& file)
+{
+    dataFileOverride() = file;
+}
+
 juce::File SampleManager::getDefaultDataFile()
 {
+    if (dataFileOverride() != juce::File())
+        return dataFileOverride();
+
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
         .getChildFile ("Tesselby")
         .getChildFile ("Ostinel")

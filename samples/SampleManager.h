@@ -41,8 +41,14 @@ public:
     SampleManager (const SampleManager&) = delete;
     SampleManager& operator= (const SampleManager&) = delete;
 
-    // The standard location of the data file on this machine.
+    // The standard location of the data file on this machine, unless a test
+    // or a command-line tool has redirected it (see below).
     static juce::File getDefaultDataFile();
+
+    // Tests and tools only: makes instances created with the default
+    // constructor (the shared instance the processor holds) open this file
+    // instead. The plug-in never calls it. An empty File restores the default.
+    static void setDefaultDataFileOverride (const juce::File& file);
 
     // Decodes all recordings, the priority sound's first. Returns at once when
     // another run is loading or loading already happened.
