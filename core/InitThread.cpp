@@ -3,14 +3,13 @@
 #include "samples/SampleManager.h"
 
 InitThread::InitThread (SampleManager& manager, int sound)
-    : juce::Thread ("KV-7 Initialization Thread"), sampleManager (manager), prioritySound (sound)
+    : juce::Thread ("KV-7 Initialization Thread")
+    , sampleManager (manager)
+    , prioritySound (sound)
 {
 }
 
-InitThread::~InitThread()
-{
-    stopThread (10000);
-}
+InitThread::~InitThread() { stopThread (10000); }
 
 void InitThread::run()
 {

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr int noteClassToSound[12] { 0, -1, 1, -1, 2, 3, -1, -1, -1, -1, -1, -1 };
-constexpr int soundToPreviewNote[4] { 60, 62, 64, 65 };
+constexpr int noteClassToSound[12]{0, -1, 1, -1, 2, 3, -1, -1, -1, -1, -1, -1};
+constexpr int soundToPreviewNote[4]{60, 62, 64, 65};
 } // namespace
 
 int KV7AudioProcessor::soundForNote (int noteNumber) noexcept
@@ -23,10 +23,10 @@ int KV7AudioProcessor::previewNoteForSound (int sound) noexcept
 }
 
 KV7AudioProcessor::KV7AudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr),
-      settings (&sampleManager.get()),
-      voicePool (&settings)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr)
+    , settings (&sampleManager.get())
+    , voicePool (&settings)
 {
     settings.update();
 
@@ -243,7 +243,7 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    if (! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (!xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
     // A parameter the block does not mention keeps its current value: give it
@@ -252,7 +252,7 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto newState = juce::ValueTree::fromXml (*xml);
     for (auto* p : getParameters())
         if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (! newState.getChildWithProperty ("id", param->paramID).isValid())
+            if (!newState.getChildWithProperty ("id", param->paramID).isValid())
             {
                 juce::ValueTree child ("PARAM");
                 child.setProperty ("id", param->paramID, nullptr);
@@ -264,7 +264,4 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return std::make_unique<KV7AudioProcessor>().release();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return std::make_unique<KV7AudioProcessor>().release(); }

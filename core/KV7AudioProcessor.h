@@ -84,15 +84,15 @@ private:
     Sequencer sequencer;
     std::unique_ptr<InitThread> initThread;
     // The thread object as parameter changes on the audio thread see it.
-    std::atomic<InitThread*> initThreadForParameters { nullptr };
+    std::atomic<InitThread*> initThreadForParameters{nullptr};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
     // Written by any thread, moved into outputGain on the audio thread.
-    std::atomic<float> outputGainTarget { 1.0f };
-    std::atomic<bool> hostPlaying { false };
-    std::atomic<int> previewNote { 60 };
-    std::atomic<juce::uint8> previewVelocity { 0 };
-    std::atomic<int> previewSamplesLeft { 0 };
-    std::atomic<bool> previewPending { false };
+    std::atomic<float> outputGainTarget{1.0f};
+    std::atomic<bool> hostPlaying{false};
+    std::atomic<int> previewNote{60};
+    std::atomic<juce::uint8> previewVelocity{0};
+    std::atomic<int> previewSamplesLeft{0};
+    std::atomic<bool> previewPending{false};
     juce::CriticalSection previewLock;
     KV7Settings settings;
     VoicePool voicePool;

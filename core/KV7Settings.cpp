@@ -97,8 +97,8 @@ void KV7Settings::recomputeDecay() noexcept
 
 void KV7Settings::update()
 {
-    if (displayMode.load (relaxed) == 0 && sampleManager != nullptr
-        && sampleManager->getState() == SampleManager::loaded)
+    if (displayMode.load (relaxed) == 0 && sampleManager != nullptr &&
+        sampleManager->getState() == SampleManager::loaded)
     {
         displayMode.store (1, relaxed);
         displayModeListeners.call ([] (DisplayModeListener& l) { l.displayModeChanged (1); });
@@ -121,7 +121,7 @@ void KV7Settings::updateLayout()
     const float s = spread.load (relaxed);
     const float p = pan.load (relaxed);
 
-    std::array<float, numSlots> positions {};
+    std::array<float, numSlots> positions{};
 
     if (n == 1)
     {
@@ -131,7 +131,8 @@ void KV7Settings::updateLayout()
     {
         const float w = juce::jlimit (0.0f, 1.0f, (s - 0.25f) * 2.0f);
         for (int i = 0; i < n; ++i)
-            positions[static_cast<size_t> (i)] = static_cast<float> (i) / static_cast<float> (n - 1) * w + (1.0f - w) * 0.5f;
+            positions[static_cast<size_t> (i)] =
+                static_cast<float> (i) / static_cast<float> (n - 1) * w + (1.0f - w) * 0.5f;
     }
 
     if (s > 0.75f)

@@ -37,7 +37,7 @@ public:
 
     struct ClapperSlot
     {
-        std::atomic<float> position { 0.5f };
+        std::atomic<float> position{0.5f};
         int slotIndex = 0;
         ClapperStateListener* listener = nullptr;
     };
@@ -74,7 +74,10 @@ public:
 
     SampleManager* getSampleManager() const noexcept { return sampleManager; }
 
-    float getSlotPosition (int slot) const noexcept { return slots[static_cast<size_t> (slot)].position.load (relaxed); }
+    float getSlotPosition (int slot) const noexcept
+    {
+        return slots[static_cast<size_t> (slot)].position.load (relaxed);
+    }
 
     // Pitch and wheel recompute the playback rate only when they change.
     void setPitch (float semitones) noexcept;
@@ -134,35 +137,35 @@ private:
     void recomputeDecay() noexcept;
     void updateLayout();
 
-    std::atomic<float> tempo { 120.0f };
-    std::atomic<int> timeSigNumerator { 4 };
-    std::atomic<int> timeSigDenominator { 4 };
-    std::atomic<int> soundIndex { initialSoundIndex };
-    std::atomic<float> tilt { initialTilt };
-    std::atomic<float> looseness { initialLooseness };
-    std::atomic<float> presence { initialPresence };
-    std::atomic<float> compression { initialCompression };
-    std::atomic<float> velocityScale { initialVelocityScale };
+    std::atomic<float> tempo{120.0f};
+    std::atomic<int> timeSigNumerator{4};
+    std::atomic<int> timeSigDenominator{4};
+    std::atomic<int> soundIndex{initialSoundIndex};
+    std::atomic<float> tilt{initialTilt};
+    std::atomic<float> looseness{initialLooseness};
+    std::atomic<float> presence{initialPresence};
+    std::atomic<float> compression{initialCompression};
+    std::atomic<float> velocityScale{initialVelocityScale};
     SampleManager* const sampleManager;
     std::array<ClapperSlot, numSlots> slots;
-    std::atomic<float> pitch { initialPitch };
-    std::atomic<float> wheelPosition { 0.0f };
-    std::atomic<float> playbackRate { 1.0f };
-    std::atomic<int> closeMicIndex { 1 };
-    std::atomic<float> ambience { initialAmbience };
-    std::atomic<float> echoGain { initialEchoGain };
-    std::atomic<float> closeGain { 0.5f };
-    std::atomic<float> roomGain { 0.5f };
-    std::atomic<int> clapperCount { initialClapperCount };
-    std::atomic<float> spread { initialSpread };
-    std::atomic<float> pan { 0.0f };
-    std::atomic<bool> gainsDirty { true };
-    std::atomic<bool> layoutDirty { true };
-    std::atomic<float> sampleRate { 44100.0f };
-    std::atomic<float> decayTime { initialDecayTime };
-    std::atomic<float> decayStep { 0.0f };
-    std::atomic<float> decayCurve { 0.5f };
-    std::atomic<int> displayMode { 0 };
+    std::atomic<float> pitch{initialPitch};
+    std::atomic<float> wheelPosition{0.0f};
+    std::atomic<float> playbackRate{1.0f};
+    std::atomic<int> closeMicIndex{1};
+    std::atomic<float> ambience{initialAmbience};
+    std::atomic<float> echoGain{initialEchoGain};
+    std::atomic<float> closeGain{0.5f};
+    std::atomic<float> roomGain{0.5f};
+    std::atomic<int> clapperCount{initialClapperCount};
+    std::atomic<float> spread{initialSpread};
+    std::atomic<float> pan{0.0f};
+    std::atomic<bool> gainsDirty{true};
+    std::atomic<bool> layoutDirty{true};
+    std::atomic<float> sampleRate{44100.0f};
+    std::atomic<float> decayTime{initialDecayTime};
+    std::atomic<float> decayStep{0.0f};
+    std::atomic<float> decayCurve{0.5f};
+    std::atomic<int> displayMode{0};
     int takeCounter = 0;
     int echoTakeCounter = 0;
 

@@ -35,7 +35,7 @@ inline constexpr int numParameters = numMainParameters + numPatterns * numSteps;
 } // namespace ParamIDs
 
 // The four clap types, in the order of the "sound" parameter and the sound index.
-inline constexpr std::array<const char*, 4> clapTypeNames { "Basic", "Bright", "Soft", "Snap" };
+inline constexpr std::array<const char*, 4> clapTypeNames{"Basic", "Bright", "Soft", "Snap"};
 
 // The three step levels a click in the step row writes, in "accent" order.
-inline constexpr std::array<const char*, 3> accentNames { "Soft", "Mid", "Hard" };
+inline constexpr std::array<const char*, 3> accentNames{"Soft", "Mid", "Hard"};

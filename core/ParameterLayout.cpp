@@ -34,10 +34,8 @@ std::function<float()> currentValueOf (juce::AudioProcessorValueTreeState& tree,
         return value != nullptr ? value->load() : 0.0f;
     };
 }
-void add (juce::AudioProcessorValueTreeState& tree,
-          juce::AudioProcessorValueTreeState::Listener& listener,
-          const Spec& spec,
-          const juce::String& label)
+void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTreeState::Listener& listener,
+          const Spec& spec, const juce::String& label)
 {
     auto attributes = Attributes()
                           .withLabel (label)
@@ -57,8 +55,8 @@ void add (juce::AudioProcessorValueTreeState& tree,
 
     // Text that reads as NaN (the number parser accepts "nan") would poison the
     // parameter; such text keeps the current value instead.
-    const FromText read = spec.fromText != nullptr ? spec.fromText
-                                                   : [] (const juce::String& text) { return text.getFloatValue(); };
+    const FromText read =
+        spec.fromText != nullptr ? spec.fromText : [] (const juce::String& text) { return text.getFloatValue(); };
     attributes = attributes.withValueFromStringFunction (
         [read, current = currentValueOf (tree, spec.id)] (const juce::String& text)
         {
@@ -66,11 +64,9 @@ void add (juce::AudioProcessorValueTreeState& tree,
             return std::isnan (value) ? current() : value;
         });
 
-    tree.createAndAddParameter (std::make_unique<Parameter> (juce::ParameterID (spec.id),
-                                                             spec.name,
-                                                             juce::NormalisableRange<float> (spec.start, spec.end, spec.interval),
-                                                             spec.defaultValue,
-                                                             attributes));
+    tree.createAndAddParameter (std::make_unique<Parameter> (
+        juce::ParameterID (spec.id), spec.name, juce::NormalisableRange<float> (spec.start, spec.end, spec.interval),
+        spec.defaultValue, attributes));
     tree.addParameterListener (spec.id, &listener);
 }
 
@@ -92,28 +88,35 @@ void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
     const auto slideNow = currentValueOf (tree, ID::slide);
     const auto decayNow = currentValueOf (tree, ID::decay);
 
-    const Spec mainParameters[] {
-        { ID::closeMicBalance, "Close Mic Type", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::micChoiceToText, T::textToMicChoice },
-        { ID::ambienceLevel, "Mic Balance", 0.0f, 1.0f, 0.0f, KV7Settings::initialAmbience, false, true, percent, readPercent },
-        { ID::slop, "Looseness", 0.0f, 1.0f, 0.0f, KV7Settings::initialLooseness, false, true, percent, readPercent },
-        { ID::spread, "Spread", 0.0f, 1.0f, 0.0f, KV7Settings::initialSpread, false, true, percent, readPercent },
-        { ID::clappers, "Clappers", 1.0f, 8.0f, 1.0f, static_cast<float> (KV7Settings::initialClapperCount), true, true, T::wholeNumberToText, nullptr },
-        { ID::sound, "Clap Type", 0.0f, 3.0f, 1.0f, static_cast<float> (KV7Settings::initialSoundIndex), true, true, T::clapTypeToText, T::textToClapType },
-        { ID::autoRhythm, "Rhythm Swellor On", 0.0f, 1.0f, 1.0f, Sequencer::initialEnabled ? 1.0f : 0.0f, true, true, T::onOffToText, T::textToOnOff },
-        { ID::autoVelocity, "Strength", 0.0f, 1.5f, 0.0f, KV7Settings::initialVelocityScale, false, true, percent, readPercent },
-        { ID::tilt, "Tilt EQ", -1.0f, 1.0f, 0.0f, KV7Settings::initialTilt, false, true, percent, readPercent },
-        { ID::echoLevel, "Echo Level", 0.0f, 1.0f, 0.0f, KV7Settings::initialEchoGain, false, true, percent, readPercent },
-        { ID::pitch, "Pitch", -7.0f, 7.0f, 0.01f, KV7Settings::initialPitch, false, true, T::pitchToText, nullptr },
-        { ID::volume, "Volume", 0.0f, 1.0f, 0.0f, 0.7f, false, true, T::decibelsToText, T::textToDecibels },
-        { ID::midGain, "Presence", 0.0f, 1.0f, 0.01f, KV7Settings::initialPresence, false, true, percent, readPercent },
-        { ID::slide, "Slide", -120.0f, 120.0f, 1.0f, Sequencer::initialSlide * 120.0f, false, true, T::ticksToText,
-          [slideNow] (const juce::String& text) { return T::textToTicks (text, slideNow()); } },
-        { ID::comp, "Compression", 0.0f, 1.0f, 0.0f, KV7Settings::initialCompression, false, true, percent, readPercent },
-        { ID::pan, "Pan", -1.0f, 1.0f, 0.0f, 0.0f, false, true, percent, readPercent },
-        { ID::pattern, "Pattern", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::patternToText, T::textToPattern },
-        { ID::accent, "Accent Level", 0.0f, 2.0f, 1.0f, 1.0f, true, false, T::accentToText, T::textToAccent },
-        { ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText,
-          [decayNow] (const juce::String& text) { return T::textToSeconds (text, decayNow()); } },
+    const Spec mainParameters[]{
+        {ID::closeMicBalance, "Close Mic Type", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::micChoiceToText,
+         T::textToMicChoice},
+        {ID::ambienceLevel, "Mic Balance", 0.0f, 1.0f, 0.0f, KV7Settings::initialAmbience, false, true, percent,
+         readPercent},
+        {ID::slop, "Looseness", 0.0f, 1.0f, 0.0f, KV7Settings::initialLooseness, false, true, percent, readPercent},
+        {ID::spread, "Spread", 0.0f, 1.0f, 0.0f, KV7Settings::initialSpread, false, true, percent, readPercent},
+        {ID::clappers, "Clappers", 1.0f, 8.0f, 1.0f, static_cast<float> (KV7Settings::initialClapperCount), true, true,
+         T::wholeNumberToText, nullptr},
+        {ID::sound, "Clap Type", 0.0f, 3.0f, 1.0f, static_cast<float> (KV7Settings::initialSoundIndex), true, true,
+         T::clapTypeToText, T::textToClapType},
+        {ID::autoRhythm, "Rhythm Swellor On", 0.0f, 1.0f, 1.0f, Sequencer::initialEnabled ? 1.0f : 0.0f, true, true,
+         T::onOffToText, T::textToOnOff},
+        {ID::autoVelocity, "Strength", 0.0f, 1.5f, 0.0f, KV7Settings::initialVelocityScale, false, true, percent,
+         readPercent},
+        {ID::tilt, "Tilt EQ", -1.0f, 1.0f, 0.0f, KV7Settings::initialTilt, false, true, percent, readPercent},
+        {ID::echoLevel, "Echo Level", 0.0f, 1.0f, 0.0f, KV7Settings::initialEchoGain, false, true, percent,
+         readPercent},
+        {ID::pitch, "Pitch", -7.0f, 7.0f, 0.01f, KV7Settings::initialPitch, false, true, T::pitchToText, nullptr},
+        {ID::volume, "Volume", 0.0f, 1.0f, 0.0f, 0.7f, false, true, T::decibelsToText, T::textToDecibels},
+        {ID::midGain, "Presence", 0.0f, 1.0f, 0.01f, KV7Settings::initialPresence, false, true, percent, readPercent},
+        {ID::slide, "Slide", -120.0f, 120.0f, 1.0f, Sequencer::initialSlide * 120.0f, false, true, T::ticksToText,
+         [slideNow] (const juce::String& text) { return T::textToTicks (text, slideNow()); }},
+        {ID::comp, "Compression", 0.0f, 1.0f, 0.0f, KV7Settings::initialCompression, false, true, percent, readPercent},
+        {ID::pan, "Pan", -1.0f, 1.0f, 0.0f, 0.0f, false, true, percent, readPercent},
+        {ID::pattern, "Pattern", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::patternToText, T::textToPattern},
+        {ID::accent, "Accent Level", 0.0f, 2.0f, 1.0f, 1.0f, true, false, T::accentToText, T::textToAccent},
+        {ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText,
+         [decayNow] (const juce::String& text) { return T::textToSeconds (text, decayNow()); }},
     };
 
     for (const auto& spec : mainParameters)
@@ -124,8 +127,10 @@ void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
         {
             // The ID text must outlive the Spec: keep it in a local String.
             const auto id = stepParameterID (p, s);
-            const Spec spec { id.toRawUTF8(), id.toRawUTF8(), 0.0f, 3.0f, 1.0f,
-                              static_cast<float> (Sequencer::defaultStepLevel (s)), true, false, nullptr, nullptr };
+            const Spec spec{id.toRawUTF8(), id.toRawUTF8(), 0.0f,
+                            3.0f,           1.0f,           static_cast<float> (Sequencer::defaultStepLevel (s)),
+                            true,           false,          nullptr,
+                            nullptr};
             add (tree, listener, spec, id);
         }
 }

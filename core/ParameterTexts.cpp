@@ -19,7 +19,7 @@ bool readLeadingFloat (const juce::String& text, float& result)
     char* end = nullptr;
     const float value = std::strtof (begin, &end);
 
-    if (end == begin || ! std::isfinite (value))
+    if (end == begin || !std::isfinite (value))
         return false;
 
     result = value;
@@ -50,15 +50,9 @@ int listIndex (const std::array<const char*, N>& list, const juce::String& text)
 }
 } // namespace
 
-int roundHalfAway (double x)
-{
-    return static_cast<int> (std::lround (x));
-}
+int roundHalfAway (double x) { return static_cast<int> (std::lround (x)); }
 
-juce::String percentToText (float v)
-{
-    return juce::String (roundHalfAway (v * 100.0f)) + "%";
-}
+juce::String percentToText (float v) { return juce::String (roundHalfAway (v * 100.0f)) + "%"; }
 
 float textToPercent (const juce::String& text)
 {
@@ -66,10 +60,7 @@ float textToPercent (const juce::String& text)
     return text.dropLastCharacters (1).getFloatValue() / 100.0f;
 }
 
-juce::String wholeNumberToText (float v)
-{
-    return juce::String (static_cast<int> (v));
-}
+juce::String wholeNumberToText (float v) { return juce::String (static_cast<int> (v)); }
 
 juce::String pitchToText (float v)
 {
@@ -128,7 +119,7 @@ juce::String secondsToText (float v)
 float textToSeconds (const juce::String& text, float currentValue)
 {
     float seconds = 0.0f;
-    if (! readLeadingFloat (textBefore (text, "s"), seconds))
+    if (!readLeadingFloat (textBefore (text, "s"), seconds))
         return currentValue;
 
     // Below the shortest decay of 0.10 s the knob sits at its minimum.
@@ -138,20 +129,11 @@ float textToSeconds (const juce::String& text, float currentValue)
     return std::sqrt (seconds - 0.1f) / 2.2135944f;
 }
 
-juce::String micChoiceToText (float v)
-{
-    return v < 0.5f ? "Condenser" : "Ribbon";
-}
+juce::String micChoiceToText (float v) { return v < 0.5f ? "Condenser" : "Ribbon"; }
 
-float textToMicChoice (const juce::String& text)
-{
-    return text == "Ribbon" ? 1.0f : 0.0f;
-}
+float textToMicChoice (const juce::String& text) { return text == "Ribbon" ? 1.0f : 0.0f; }
 
-juce::String clapTypeToText (float v)
-{
-    return listEntry (clapTypeNames, v);
-}
+juce::String clapTypeToText (float v) { return listEntry (clapTypeNames, v); }
 
 float textToClapType (const juce::String& text)
 {
@@ -160,30 +142,15 @@ float textToClapType (const juce::String& text)
     return static_cast<float> (index < 0 ? 4 : index);
 }
 
-juce::String onOffToText (float v)
-{
-    return v < 0.5f ? "Off" : "On";
-}
+juce::String onOffToText (float v) { return v < 0.5f ? "Off" : "On"; }
 
-float textToOnOff (const juce::String& text)
-{
-    return text == "Off" ? 0.0f : 1.0f;
-}
+float textToOnOff (const juce::String& text) { return text == "Off" ? 0.0f : 1.0f; }
 
-juce::String patternToText (float v)
-{
-    return v == 0.0f ? "A" : "B";
-}
+juce::String patternToText (float v) { return v == 0.0f ? "A" : "B"; }
 
-float textToPattern (const juce::String& text)
-{
-    return text == "A" ? 0.0f : 1.0f;
-}
+float textToPattern (const juce::String& text) { return text == "A" ? 0.0f : 1.0f; }
 
-juce::String accentToText (float v)
-{
-    return listEntry (accentNames, v);
-}
+juce::String accentToText (float v) { return listEntry (accentNames, v); }
 
 float textToAccent (const juce::String& text)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <thread>
 
 // A set of non-owning listener pointers that one thread may notify while
@@ -87,6 +87,6 @@ public:
     }
 
 private:
-    std::array<std::atomic<Listener*>, Capacity> slots {};
-    std::atomic<int> activeNotifications { 0 };
+    std::array<std::atomic<Listener*>, Capacity> slots{};
+    std::atomic<int> activeNotifications{0};
 };

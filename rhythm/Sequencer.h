@@ -38,7 +38,9 @@ public:
         return level >= 0 && level <= 3 ? velocities[level] : 0;
     }
 
-    // Advances through one audio block (audio thread).
+    // Advances through one audio block (audio thread): notifies a trigger for
+    // each non-silent step reached and a change for each new step or transport
+    // state. Allocates nothing and never blocks.
     void process (int numSamples, const juce::AudioPlayHead::CurrentPositionInfo& position);
 
     void setEnabled (bool shouldBeEnabled);
@@ -60,12 +62,19 @@ public:
 private:
     static constexpr auto relaxed = std::memory_order_relaxed;
 
+    // Each event reaches every listener's sequencerTriggered before any
+    // listener's sequencerChanged.
+    void notifyTriggered (int velocity, int sampleOffset);
+    void notifyChanged();
+
     RealtimeListenerSet<Listener> listeners;
     std::atomic<bool> enabled { initialEnabled };
     std::atomic<bool> wasPlaying { false };
     std::atomic<float> slide { initialSlide };
     std::atomic<double> sampleRate { 44100.0 };
     static constexpr int stepsPerQuarter = 4;
+    // Audio thread only: the step number reached at the end of the last block
+    // (the in-bar index during a count-in) and that block's adjusted start.
     int lastStep = -1;
     double lastPosition = -100.0;
     std::atomic<int> currentStep { 0 };

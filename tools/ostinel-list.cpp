@@ -9,10 +9,11 @@ int main (int argc, char* argv[])
 {
     const juce::ScopedJuceInitialiser_GUI juceInit;
 
-    const auto path = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                               : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ostinel.vst3");
+    const auto path =
+        argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ostinel.vst3");
 
-    if (! path.exists())
+    if (!path.exists())
     {
         std::cerr << "ostinel-list: no plug-in at " << path.getFullPathName() << "\n";
         return 2;
@@ -39,8 +40,8 @@ int main (int argc, char* argv[])
     const auto& d = *types[0];
     std::cout << d.name << " " << d.version << " by " << d.manufacturerName << " (" << d.category << ")\n"
               << "  file:    " << d.fileOrIdentifier << "\n"
-              << "  outputs: " << plugin->getTotalNumOutputChannels() << " channels, MIDI in: "
-              << (plugin->acceptsMidi() ? "yes" : "no") << "\n"
+              << "  outputs: " << plugin->getTotalNumOutputChannels()
+              << " channels, MIDI in: " << (plugin->acceptsMidi() ? "yes" : "no") << "\n"
               << "  parameters:\n";
 
     // The VST3 client appends hidden MIDI-controller proxies (its way of

@@ -8,7 +8,7 @@ namespace
 {
 struct LayoutRecorder : ClapperStateListener
 {
-    void clapperClapped (int slot, int velocity) override { claps.push_back ({ slot, velocity }); }
+    void clapperClapped (int slot, int velocity) override { claps.push_back ({slot, velocity}); }
     void layoutChanged() override { ++layouts; }
     int layouts = 0;
     std::vector<std::pair<int, int>> claps;
@@ -47,18 +47,18 @@ TEST (KV7Settings, CrowdLayouts)
         std::vector<float> expected;
     };
 
-    const Case cases[] {
-        { 4, 0.75f, 0.0f, { 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f } },
-        { 4, 0.5f, 0.0f, { 0.25f, 0.416667f, 0.583333f, 0.75f } },
-        { 4, 1.0f, 0.0f, { 0.0f, 0.0f, 1.0f, 1.0f } },
-        { 3, 1.0f, 0.0f, { 0.0f, 0.5f, 1.0f } }, // the centre stays
-        { 4, 0.25f, 0.0f, { 0.5f, 0.5f, 0.5f, 0.5f } },
-        { 4, 0.1f, 0.0f, { 0.5f, 0.5f, 0.5f, 0.5f } },
-        { 4, 0.75f, 0.5f, { 0.5f, 0.666667f, 0.833333f, 1.0f } },
-        { 4, 0.75f, -0.5f, { 0.0f, 0.166667f, 0.333333f, 0.5f } },
-        { 1, 1.0f, 0.0f, { 0.5f } },
-        { 1, 0.0f, 1.0f, { 1.0f } },
-        { 1, 0.6f, -1.0f, { 0.0f } },
+    const Case cases[]{
+        {4, 0.75f, 0.0f, {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f}},
+        {4, 0.5f, 0.0f, {0.25f, 0.416667f, 0.583333f, 0.75f}},
+        {4, 1.0f, 0.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {3, 1.0f, 0.0f, {0.0f, 0.5f, 1.0f}}, // the centre stays
+        {4, 0.25f, 0.0f, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {4, 0.1f, 0.0f, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {4, 0.75f, 0.5f, {0.5f, 0.666667f, 0.833333f, 1.0f}},
+        {4, 0.75f, -0.5f, {0.0f, 0.166667f, 0.333333f, 0.5f}},
+        {1, 1.0f, 0.0f, {0.5f}},
+        {1, 0.0f, 1.0f, {1.0f}},
+        {1, 0.6f, -1.0f, {0.0f}},
     };
 
     for (const auto& c : cases)
@@ -70,7 +70,8 @@ TEST (KV7Settings, CrowdLayouts)
         s.update();
         const auto got = positions (s, c.clappers);
         for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR (got[i], c.expected[i], 1e-5f) << c.clappers << " clappers, spread " << c.spread << ", pan " << c.pan << ", slot " << i;
+            EXPECT_NEAR (got[i], c.expected[i], 1e-5f)
+                << c.clappers << " clappers, spread " << c.spread << ", pan " << c.pan << ", slot " << i;
     }
 }
 
@@ -143,8 +144,8 @@ TEST (KV7Settings, ClapReportsAndNoteOnsReachListeners)
 
     s.reportClap (3, 90);
     s.notifyNoteOn (2);
-    EXPECT_EQ (clapRecorder.claps, (std::vector<std::pair<int, int>> { { 3, 90 } }));
-    EXPECT_EQ (noteRecorder.sounds, std::vector<int> { 2 });
+    EXPECT_EQ (clapRecorder.claps, (std::vector<std::pair<int, int>>{{3, 90}}));
+    EXPECT_EQ (noteRecorder.sounds, std::vector<int>{2});
 
     s.removeClapperStateListener (&clapRecorder);
     s.removeNoteOnListener (&noteRecorder);

@@ -16,26 +16,26 @@ struct Expected
     const char* defaultText;
 };
 
-const Expected mainParameters[] {
-    { "close_mic_balance", "Close Mic Type", 0, 1, 1, 0, true, true, "Condenser" },
-    { "ambience_level", "Mic Balance", 0, 1, 0, 0.5f, false, true, "50%" },
-    { "slop", "Looseness", 0, 1, 0, 0.3f, false, true, "30%" },
-    { "spread", "Spread", 0, 1, 0, 0.75f, false, true, "75%" },
-    { "clappers", "Clappers", 1, 8, 1, 4, true, true, "4" },
-    { "sound", "Clap Type", 0, 3, 1, 0, true, true, "Basic" },
-    { "auto_rhythm", "Rhythm Swellor On", 0, 1, 1, 1, true, true, "On" },
-    { "auto_velocity", "Strength", 0, 1.5f, 0, 1, false, true, "100%" },
-    { "tilt", "Tilt EQ", -1, 1, 0, 0, false, true, "0%" },
-    { "echo_level", "Echo Level", 0, 1, 0, 0, false, true, "0%" },
-    { "pitch", "Pitch", -7, 7, 0.01f, 0, false, true, "0" },
-    { "volume", "Volume", 0, 1, 0, 0.7f, false, true, "0.00 dB" },
-    { "mid_gain", "Presence", 0, 1, 0.01f, 0, false, true, "0%" },
-    { "slide", "Slide", -120, 120, 1, 0, false, true, "0 Ticks" },
-    { "comp", "Compression", 0, 1, 0, 0.33f, false, true, "33%" },
-    { "pan", "Pan", -1, 1, 0, 0, false, true, "0%" },
-    { "pattern", "Pattern", 0, 1, 1, 0, true, true, "A" },
-    { "accent", "Accent Level", 0, 2, 1, 1, true, false, "Mid" },
-    { "decay", "Echo Decay", 0, 1, 0, 1, false, true, "5.00 s" },
+const Expected mainParameters[]{
+    {"close_mic_balance", "Close Mic Type", 0, 1, 1, 0, true, true, "Condenser"},
+    {"ambience_level", "Mic Balance", 0, 1, 0, 0.5f, false, true, "50%"},
+    {"slop", "Looseness", 0, 1, 0, 0.3f, false, true, "30%"},
+    {"spread", "Spread", 0, 1, 0, 0.75f, false, true, "75%"},
+    {"clappers", "Clappers", 1, 8, 1, 4, true, true, "4"},
+    {"sound", "Clap Type", 0, 3, 1, 0, true, true, "Basic"},
+    {"auto_rhythm", "Rhythm Swellor On", 0, 1, 1, 1, true, true, "On"},
+    {"auto_velocity", "Strength", 0, 1.5f, 0, 1, false, true, "100%"},
+    {"tilt", "Tilt EQ", -1, 1, 0, 0, false, true, "0%"},
+    {"echo_level", "Echo Level", 0, 1, 0, 0, false, true, "0%"},
+    {"pitch", "Pitch", -7, 7, 0.01f, 0, false, true, "0"},
+    {"volume", "Volume", 0, 1, 0, 0.7f, false, true, "0.00 dB"},
+    {"mid_gain", "Presence", 0, 1, 0.01f, 0, false, true, "0%"},
+    {"slide", "Slide", -120, 120, 1, 0, false, true, "0 Ticks"},
+    {"comp", "Compression", 0, 1, 0, 0.33f, false, true, "33%"},
+    {"pan", "Pan", -1, 1, 0, 0, false, true, "0%"},
+    {"pattern", "Pattern", 0, 1, 1, 0, true, true, "A"},
+    {"accent", "Accent Level", 0, 2, 1, 1, true, false, "Mid"},
+    {"decay", "Echo Decay", 0, 1, 0, 1, false, true, "5.00 s"},
 };
 
 class ParameterSet : public ::testing::Test
@@ -119,33 +119,33 @@ TEST_F (ParameterSet, TextEntryThroughTheParameters)
         const char* shownAfter;
     };
 
-    const Case cases[] {
-        { "volume", "0.00 dB", "0.00 dB" },
-        { "volume", "-100 dB", "-100.00 dB" },
-        { "volume", "+50 dB", "9.29 dB" }, // clamps at the top
-        { "close_mic_balance", "Ribbon", "Ribbon" },
-        { "close_mic_balance", "Condenser", "Condenser" },
-        { "sound", "Nonsense", "Snap" },
-        { "sound", "Soft", "Soft" },
-        { "accent", "Nonsense", "Soft" },
-        { "auto_rhythm", "Whatever", "On" },
-        { "auto_rhythm", "Off", "Off" },
-        { "pattern", "Z", "B" },
-        { "pattern", "A", "A" },
-        { "spread", "50", "5%" },
-        { "spread", "50%", "50%" },
-        { "slide", "+12 Ticks", "+12 Ticks" },
-        { "slide", "no number", "+12 Ticks" }, // keeps the current value
-        { "slide", "500 Ticks", "+120 Ticks" },
-        { "decay", "1.33 s", "1.33 s" },
-        { "decay", "slow", "1.33 s" },
-        { "decay", "0.01 s", "0.10 s" },
-        { "pitch", "0.5", "+0.5" },
-        { "pitch", "-99", "-7" },
-        { "clappers", "6", "6" },
-        { "clappers", "nan", "6" }, // unreadable: unchanged
-        { "spread", "NaN%", "50%" },
-        { "step_1_15", "3", "3" },
+    const Case cases[]{
+        {"volume", "0.00 dB", "0.00 dB"},
+        {"volume", "-100 dB", "-100.00 dB"},
+        {"volume", "+50 dB", "9.29 dB"}, // clamps at the top
+        {"close_mic_balance", "Ribbon", "Ribbon"},
+        {"close_mic_balance", "Condenser", "Condenser"},
+        {"sound", "Nonsense", "Snap"},
+        {"sound", "Soft", "Soft"},
+        {"accent", "Nonsense", "Soft"},
+        {"auto_rhythm", "Whatever", "On"},
+        {"auto_rhythm", "Off", "Off"},
+        {"pattern", "Z", "B"},
+        {"pattern", "A", "A"},
+        {"spread", "50", "5%"},
+        {"spread", "50%", "50%"},
+        {"slide", "+12 Ticks", "+12 Ticks"},
+        {"slide", "no number", "+12 Ticks"}, // keeps the current value
+        {"slide", "500 Ticks", "+120 Ticks"},
+        {"decay", "1.33 s", "1.33 s"},
+        {"decay", "slow", "1.33 s"},
+        {"decay", "0.01 s", "0.10 s"},
+        {"pitch", "0.5", "+0.5"},
+        {"pitch", "-99", "-7"},
+        {"clappers", "6", "6"},
+        {"clappers", "nan", "6"}, // unreadable: unchanged
+        {"spread", "NaN%", "50%"},
+        {"step_1_15", "3", "3"},
     };
 
     for (const auto& c : cases)
@@ -159,8 +159,9 @@ TEST_F (ParameterSet, TextEntryThroughTheParameters)
 TEST_F (ParameterSet, GarbageTextNeverProducesAnInvalidValue)
 {
     juce::Random random (1234);
-    const char* samples[] { "", " ", "%", "dB", "s", "Ticks", "nan", "-nan", "inf", "-inf", "1e999", "-1e999",
-                            "0x1p3", "\xff\xfe", "  12abc", "Ticks Ticks", "--5", "+-", "1.5.5", "NaN dB" };
+    const char* samples[]{"",        " ",           "%",    "dB",    "s",      "Ticks", "nan",
+                          "-nan",    "inf",         "-inf", "1e999", "-1e999", "0x1p3", "\xff\xfe",
+                          "  12abc", "Ticks Ticks", "--5",  "+-",    "1.5.5",  "NaN dB"};
 
     for (auto* p : processor.getParameters())
     {
@@ -169,14 +170,15 @@ TEST_F (ParameterSet, GarbageTextNeverProducesAnInvalidValue)
         {
             juce::String s;
             for (int n = random.nextInt (12); --n >= 0;)
-                s += juce::String::charToString (static_cast<juce::juce_wchar> (random.nextInt ({ 1, 0x2FF })));
+                s += juce::String::charToString (static_cast<juce::juce_wchar> (random.nextInt ({1, 0x2FF})));
             texts.push_back (s);
         }
 
         for (const auto& text : texts)
         {
             const float v = p->getValueForText (text);
-            EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << p->getName (64) << " '" << text << "' -> " << v;
+            EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f)
+                << p->getName (64) << " '" << text << "' -> " << v;
         }
     }
 }

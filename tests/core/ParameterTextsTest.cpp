@@ -15,48 +15,48 @@ TEST (ParameterTexts, ValueToText)
         const char* expected;
     };
 
-    const Case cases[] {
-        { T::percentToText, 0.3f, "30%" },
-        { T::percentToText, -1.0f, "-100%" },
-        { T::percentToText, 1.5f, "150%" },
-        { T::percentToText, 0.0f, "0%" },
-        { T::percentToText, 0.005f, "1%" }, // halves round away from zero
-        { T::percentToText, -0.005f, "-1%" },
-        { T::wholeNumberToText, 4.0f, "4" },
-        { T::wholeNumberToText, 7.9f, "7" },
-        { T::pitchToText, 0.0f, "0" },
-        { T::pitchToText, -0.005f, "0" },   // never "-0"
-        { T::pitchToText, -0.0099f, "0" },
-        { T::pitchToText, 0.5f, "+0.5" },
-        { T::pitchToText, 1.5f, "+1.5" },
-        { T::pitchToText, -3.25f, "-3.25" },
-        { T::pitchToText, 7.0f, "+7" },
-        { T::pitchToText, -7.0f, "-7" },
-        { T::pitchToText, -0.01f, "-0.01" },
-        { T::pitchToText, 0.1f, "+0.1" },
-        { T::decibelsToText, 0.7f, "0.00 dB" },
-        { T::decibelsToText, 1.0f, "9.29 dB" },
-        { T::decibelsToText, 0.0f, "-inf dB" },
-        { T::ticksToText, 12.0f, "+12 Ticks" },
-        { T::ticksToText, -5.0f, "-5 Ticks" },
-        { T::ticksToText, 0.0f, "0 Ticks" },
-        { T::secondsToText, 1.0f, "5.00 s" },
-        { T::secondsToText, 0.0f, "0.10 s" },
-        { T::secondsToText, 0.5f, "1.33 s" },
-        { T::micChoiceToText, 0.0f, "Condenser" },
-        { T::micChoiceToText, 0.49f, "Condenser" },
-        { T::micChoiceToText, 1.0f, "Ribbon" },
-        { T::clapTypeToText, 0.0f, "Basic" },
-        { T::clapTypeToText, 1.0f, "Bright" },
-        { T::clapTypeToText, 2.0f, "Soft" },
-        { T::clapTypeToText, 3.0f, "Snap" },
-        { T::onOffToText, 0.0f, "Off" },
-        { T::onOffToText, 1.0f, "On" },
-        { T::patternToText, 0.0f, "A" },
-        { T::patternToText, 1.0f, "B" },
-        { T::accentToText, 0.0f, "Soft" },
-        { T::accentToText, 1.0f, "Mid" },
-        { T::accentToText, 2.0f, "Hard" },
+    const Case cases[]{
+        {T::percentToText, 0.3f, "30%"},
+        {T::percentToText, -1.0f, "-100%"},
+        {T::percentToText, 1.5f, "150%"},
+        {T::percentToText, 0.0f, "0%"},
+        {T::percentToText, 0.005f, "1%"}, // halves round away from zero
+        {T::percentToText, -0.005f, "-1%"},
+        {T::wholeNumberToText, 4.0f, "4"},
+        {T::wholeNumberToText, 7.9f, "7"},
+        {T::pitchToText, 0.0f, "0"},
+        {T::pitchToText, -0.005f, "0"}, // never "-0"
+        {T::pitchToText, -0.0099f, "0"},
+        {T::pitchToText, 0.5f, "+0.5"},
+        {T::pitchToText, 1.5f, "+1.5"},
+        {T::pitchToText, -3.25f, "-3.25"},
+        {T::pitchToText, 7.0f, "+7"},
+        {T::pitchToText, -7.0f, "-7"},
+        {T::pitchToText, -0.01f, "-0.01"},
+        {T::pitchToText, 0.1f, "+0.1"},
+        {T::decibelsToText, 0.7f, "0.00 dB"},
+        {T::decibelsToText, 1.0f, "9.29 dB"},
+        {T::decibelsToText, 0.0f, "-inf dB"},
+        {T::ticksToText, 12.0f, "+12 Ticks"},
+        {T::ticksToText, -5.0f, "-5 Ticks"},
+        {T::ticksToText, 0.0f, "0 Ticks"},
+        {T::secondsToText, 1.0f, "5.00 s"},
+        {T::secondsToText, 0.0f, "0.10 s"},
+        {T::secondsToText, 0.5f, "1.33 s"},
+        {T::micChoiceToText, 0.0f, "Condenser"},
+        {T::micChoiceToText, 0.49f, "Condenser"},
+        {T::micChoiceToText, 1.0f, "Ribbon"},
+        {T::clapTypeToText, 0.0f, "Basic"},
+        {T::clapTypeToText, 1.0f, "Bright"},
+        {T::clapTypeToText, 2.0f, "Soft"},
+        {T::clapTypeToText, 3.0f, "Snap"},
+        {T::onOffToText, 0.0f, "Off"},
+        {T::onOffToText, 1.0f, "On"},
+        {T::patternToText, 0.0f, "A"},
+        {T::patternToText, 1.0f, "B"},
+        {T::accentToText, 0.0f, "Soft"},
+        {T::accentToText, 1.0f, "Mid"},
+        {T::accentToText, 2.0f, "Hard"},
     };
 
     for (const auto& c : cases)
@@ -72,33 +72,33 @@ TEST (ParameterTexts, TextToValue)
         float expected;
     };
 
-    const Case cases[] {
-        { T::textToPercent, "50%", 0.5f },
-        { T::textToPercent, "50", 0.05f },     // the last character is always dropped
-        { T::textToPercent, "  -30%", -0.3f }, // leading blanks skipped
-        { T::textToPercent, "abc", 0.0f },
-        { T::textToPercent, "", 0.0f },
-        { T::textToPercent, "%", 0.0f },
-        { T::textToDecibels, "0.00 dB", 0.7f },
-        { T::textToDecibels, "garbage", 0.7f }, // no number reads as 0 dB
-        { T::textToDecibels, "", 0.7f },
-        { T::textToMicChoice, "Ribbon", 1.0f },
-        { T::textToMicChoice, "Condenser", 0.0f },
-        { T::textToMicChoice, "ribbon", 0.0f },
-        { T::textToClapType, "Basic", 0.0f },
-        { T::textToClapType, "Snap", 3.0f },
-        { T::textToClapType, "Clap", 4.0f }, // the range turns this into Snap
-        { T::textToClapType, "soft", 4.0f },
-        { T::textToOnOff, "Off", 0.0f },
-        { T::textToOnOff, "On", 1.0f },
-        { T::textToOnOff, "off", 1.0f },
-        { T::textToOnOff, "", 1.0f },
-        { T::textToPattern, "A", 0.0f },
-        { T::textToPattern, "B", 1.0f },
-        { T::textToPattern, "a", 1.0f },
-        { T::textToAccent, "Hard", 2.0f },
-        { T::textToAccent, "Mid", 1.0f },
-        { T::textToAccent, "Loud", 0.0f },
+    const Case cases[]{
+        {T::textToPercent, "50%", 0.5f},
+        {T::textToPercent, "50", 0.05f},     // the last character is always dropped
+        {T::textToPercent, "  -30%", -0.3f}, // leading blanks skipped
+        {T::textToPercent, "abc", 0.0f},
+        {T::textToPercent, "", 0.0f},
+        {T::textToPercent, "%", 0.0f},
+        {T::textToDecibels, "0.00 dB", 0.7f},
+        {T::textToDecibels, "garbage", 0.7f}, // no number reads as 0 dB
+        {T::textToDecibels, "", 0.7f},
+        {T::textToMicChoice, "Ribbon", 1.0f},
+        {T::textToMicChoice, "Condenser", 0.0f},
+        {T::textToMicChoice, "ribbon", 0.0f},
+        {T::textToClapType, "Basic", 0.0f},
+        {T::textToClapType, "Snap", 3.0f},
+        {T::textToClapType, "Clap", 4.0f}, // the range turns this into Snap
+        {T::textToClapType, "soft", 4.0f},
+        {T::textToOnOff, "Off", 0.0f},
+        {T::textToOnOff, "On", 1.0f},
+        {T::textToOnOff, "off", 1.0f},
+        {T::textToOnOff, "", 1.0f},
+        {T::textToPattern, "A", 0.0f},
+        {T::textToPattern, "B", 1.0f},
+        {T::textToPattern, "a", 1.0f},
+        {T::textToAccent, "Hard", 2.0f},
+        {T::textToAccent, "Mid", 1.0f},
+        {T::textToAccent, "Loud", 0.0f},
     };
 
     for (const auto& c : cases)
@@ -117,28 +117,17 @@ TEST (ParameterTexts, TicksAndSecondsKeepTheCurrentValueOnUnreadableText)
     };
 
     const float current = 42.0f;
-    const Case ticks[] {
-        { "+12 Ticks", 12.0f },
-        { "-5 Ticks", -5.0f },
-        { "7", 7.0f },
-        { "Ticks", current },
-        { "many Ticks", current },
-        { "", current },
-        { "nan Ticks", current },
+    const Case ticks[]{
+        {"+12 Ticks", 12.0f}, {"-5 Ticks", -5.0f},    {"7", 7.0f}, {"Ticks", current}, {"many Ticks", current},
+        {"", current},        {"nan Ticks", current},
     };
 
     for (const auto& c : ticks)
         EXPECT_EQ (T::textToTicks (c.text, current), c.expected) << c.text;
 
-    const Case seconds[] {
-        { "5.00 s", 1.0f },
-        { "0.10 s", 0.0f },
-        { "0.05 s", 0.0f }, // below the shortest decay
-        { "-3 s", 0.0f },
-        { "s", current },
-        { "long s", current },
-        { "", current },
-        { "inf s", current },
+    const Case seconds[]{
+        {"5.00 s", 1.0f}, {"0.10 s", 0.0f}, {"0.05 s", 0.0f}, // below the shortest decay
+        {"-3 s", 0.0f},   {"s", current},   {"long s", current}, {"", current}, {"inf s", current},
     };
 
     for (const auto& c : seconds)

@@ -77,8 +77,8 @@ TEST_F (Processor, NoteClassesChooseTheClapType)
         int sound; // -1: no clap
     };
 
-    const Case cases[] { { 60, 0 }, { 72, 0 }, { 84, 0 }, { 0, 0 }, { 62, 1 }, { 64, 2 }, { 65, 3 }, { 127, -1 },
-                         { 61, -1 }, { 63, -1 }, { 66, -1 }, { 67, -1 }, { 68, -1 }, { 69, -1 }, { 70, -1 }, { 71, -1 } };
+    const Case cases[]{{60, 0},  {72, 0},  {84, 0},  {0, 0},   {62, 1},  {64, 2},  {65, 3},  {127, -1},
+                       {61, -1}, {63, -1}, {66, -1}, {67, -1}, {68, -1}, {69, -1}, {70, -1}, {71, -1}};
 
     for (const auto& c : cases)
     {
@@ -108,7 +108,7 @@ TEST_F (Processor, VelocityZeroNoteOffsAndOtherEventsDoNothing)
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 1);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 2);
     midi.addEvent (juce::MidiMessage::programChange (1, 3), 3);
-    const juce::uint8 sysex[] { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    const juce::uint8 sysex[]{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, sizeof (sysex)), 4);
     render (midi);
     EXPECT_EQ (totalTriggers(), 0);
@@ -126,7 +126,7 @@ TEST_F (Processor, TriggersRotateThroughTheEightDirectors)
     const auto& pool = processor.getVoicePool();
     EXPECT_EQ (pool.getRotationIndex(), 1);
     EXPECT_EQ (pool.getDirector (1).getTriggerCount(), 2);
-    for (int i : { 0, 2, 3, 4, 5, 6, 7 })
+    for (int i : {0, 2, 3, 4, 5, 6, 7})
         EXPECT_EQ (pool.getDirector (i).getTriggerCount(), 1) << i;
 
     // The preview shares the rotation.
@@ -145,13 +145,13 @@ TEST_F (Processor, PitchWheelAndPitchParameterSetThePlaybackRate)
         float rate;
     };
 
-    const Case cases[] {
-        { 8192, 0.0f, 1.0f },
-        { 16383, 7.0f, std::pow (2.0f, 7.0f / 12.0f) }, // the sum is limited to 7 semitones
-        { 0, 0.0f, std::pow (2.0f, -7.0f / 12.0f) },
-        { 0, -7.0f, std::pow (2.0f, -7.0f / 12.0f) },
-        { 8192 + 4096, 0.0f, std::pow (2.0f, 3.5f / 12.0f) },
-        { 8192, 0.5f, std::pow (2.0f, 0.5f / 12.0f) },
+    const Case cases[]{
+        {8192, 0.0f, 1.0f},
+        {16383, 7.0f, std::pow (2.0f, 7.0f / 12.0f)}, // the sum is limited to 7 semitones
+        {0, 0.0f, std::pow (2.0f, -7.0f / 12.0f)},
+        {0, -7.0f, std::pow (2.0f, -7.0f / 12.0f)},
+        {8192 + 4096, 0.0f, std::pow (2.0f, 3.5f / 12.0f)},
+        {8192, 0.5f, std::pow (2.0f, 0.5f / 12.0f)},
     };
 
     for (const auto& c : cases)
@@ -199,7 +199,7 @@ TEST_F (Processor, PlayHeadFeedsTheSettings)
 
     FakePlayHead playHead;
     playHead.info.setBpm (93.0);
-    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{7, 8});
     playHead.info.setIsPlaying (true);
     processor.setPlayHead (&playHead);
     render();
@@ -217,7 +217,7 @@ TEST_F (Processor, PlayHeadFeedsTheSettings)
 
     // A broken time signature counts as 4/4.
     playHead.present = true;
-    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 0, -2 });
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{0, -2});
     render();
     EXPECT_EQ (processor.getSettings().getTimeSigNumerator(), 4);
     EXPECT_EQ (processor.getSettings().getTimeSigDenominator(), 4);

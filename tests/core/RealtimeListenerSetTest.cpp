@@ -11,8 +11,8 @@ struct Counter
 {
     virtual ~Counter() = default;
     virtual void hit() { ++hits; }
-    std::atomic<int> hits { 0 };
-    std::atomic<bool> alive { true };
+    std::atomic<int> hits{0};
+    std::atomic<bool> alive{true};
 };
 } // namespace
 
@@ -48,19 +48,21 @@ TEST (RealtimeListenerSet, AddsOnceAndRemoves)
 TEST (RealtimeListenerSet, RemovedListenerIsNeverCalledAfterRemoveReturns)
 {
     RealtimeListenerSet<Counter> set;
-    std::atomic<bool> stop { false };
-    std::atomic<int> callsOnDead { 0 };
+    std::atomic<bool> stop{false};
+    std::atomic<int> callsOnDead{0};
 
-    std::thread notifier ([&]
-                          {
-                              while (! stop.load())
-                                  set.call ([&] (Counter& c)
-                                            {
-                                                if (! c.alive.load())
-                                                    ++callsOnDead;
-                                                c.hit();
-                                            });
-                          });
+    std::thread notifier (
+        [&]
+        {
+            while (!stop.load())
+                set.call (
+                    [&] (Counter& c)
+                    {
+                        if (!c.alive.load())
+                            ++callsOnDead;
+                        c.hit();
+                    });
+        });
 
     for (int i = 0; i < 20000; ++i)
     {

@@ -16,10 +16,7 @@ juce::MemoryBlock makeBlock (const juce::String& xmlText, int storedLengthAdjust
     return out.getMemoryBlock();
 }
 
-float plain (KV7AudioProcessor& p, const char* id)
-{
-    return p.getParameterTree().getRawParameterValue (id)->load();
-}
+float plain (KV7AudioProcessor& p, const char* id) { return p.getParameterTree().getRawParameterValue (id)->load(); }
 
 void setPlain (KV7AudioProcessor& p, const char* id, float v)
 {
@@ -113,7 +110,8 @@ TEST (State, AcceptedBlocks)
     {
         KV7AudioProcessor processor;
         setPlain (processor, "spread", 0.1f);
-        const auto block = makeBlock (header + "<KV-7><PARAM id=\"sound\" value=\"3\"/><PARAM id=\"future_knob\" value=\"9\"/></KV-7>");
+        const auto block = makeBlock (
+            header + "<KV-7><PARAM id=\"sound\" value=\"3\"/><PARAM id=\"future_knob\" value=\"9\"/></KV-7>");
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_EQ (plain (processor, "sound"), 3.0f);
         EXPECT_NEAR (plain (processor, "spread"), 0.1f, 1e-6f);
@@ -143,7 +141,7 @@ TEST (State, RejectedBlocksLeaveTheStateAlone)
     std::vector<juce::MemoryBlock> blocks;
     blocks.push_back (makeBlock (header + "<Other><PARAM id=\"clappers\" value=\"2\"/></Other>"));
     blocks.push_back (makeBlock (header + "<KV-7><PARAM id=\"clappers\" value=\"2\""));
-    blocks.push_back (makeBlock (good, -static_cast<int> (good.length()))); // stored length 0
+    blocks.push_back (makeBlock (good, -static_cast<int> (good.length())));     // stored length 0
     blocks.push_back (makeBlock (good, -static_cast<int> (good.length()) - 5)); // negative
     {
         auto wrongMagic = makeBlock (good);
@@ -182,8 +180,9 @@ TEST (State, RandomBytesNeverCrash)
         if (i % 2 == 0 && block.getSize() > 8)
         {
             auto* bytes = static_cast<juce::uint8*> (block.getData());
-            const juce::uint32 header[] { juce::ByteOrder::swapIfBigEndian (KV7AudioProcessor::stateMagic),
-                                          juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (random.nextInt (1000) - 100)) };
+            const juce::uint32 header[]{
+                juce::ByteOrder::swapIfBigEndian (KV7AudioProcessor::stateMagic),
+                juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (random.nextInt (1000) - 100))};
             std::memcpy (bytes, header, sizeof (header));
         }
 

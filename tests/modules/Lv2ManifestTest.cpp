@@ -13,6 +13,7 @@ TEST (Lv2Bundle, ManifestNamesThePluginByItsUri)
     std::stringstream text;
     text << in.rdbuf();
 
-    EXPECT_NE (text.str().find ("<https://tesselby.com/plugins/ostinel>\n\ta lv2:Plugin"), std::string::npos) << text.str();
+    EXPECT_NE (text.str().find ("<https://tesselby.com/plugins/ostinel>\n\ta lv2:Plugin"), std::string::npos)
+        << text.str();
     EXPECT_EQ (text.str().find ("<Ostinel>"), std::string::npos);
 }

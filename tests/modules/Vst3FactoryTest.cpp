@@ -40,7 +40,7 @@ protected:
         if (auto* init = reinterpret_cast<InitFn> (dlsym (handle, "ModuleEntry")))
             ASSERT_TRUE (init (handle));
 
-        using GetFactory = IPluginFactory* (*)();
+        using GetFactory = IPluginFactory* (*) ();
         auto* getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
         ASSERT_NE (getFactory, nullptr);
         factory = getFactory();
@@ -97,9 +97,9 @@ TEST_F (Vst3Module, TwoClassesWithTheirIdentity)
         const char* classId;
     };
 
-    const Expected expected[] {
-        { "Audio Module Class", "5653544F736E6C6F7374696E656C0000" },
-        { "Component Controller Class", "5653454F736E6C6F7374696E656C0000" },
+    const Expected expected[]{
+        {"Audio Module Class", "5653544F736E6C6F7374696E656C0000"},
+        {"Component Controller Class", "5653454F736E6C6F7374696E656C0000"},
     };
 
     for (int i = 0; i < 2; ++i)

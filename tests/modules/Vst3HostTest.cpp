@@ -54,13 +54,26 @@ TEST (Vst3Host, ParametersBusesAndMidi)
         const char* defaultText;
     };
 
-    const Expected mainParameters[] {
-        { "Close Mic Type", "Condenser" }, { "Mic Balance", "50%" }, { "Looseness", "30%" }, { "Spread", "75%" },
-        { "Clappers", "4" },               { "Clap Type", "Basic" }, { "Rhythm Swellor On", "On" },
-        { "Strength", "100%" },            { "Tilt EQ", "0%" },      { "Echo Level", "0%" }, { "Pitch", "0" },
-        { "Volume", "0.00 dB" },           { "Presence", "0%" },     { "Slide", "0 Ticks" },
-        { "Compression", "33%" },          { "Pan", "0%" },          { "Pattern", "A" },
-        { "Accent Level", "Mid" },         { "Echo Decay", "5.00 s" },
+    const Expected mainParameters[]{
+        {"Close Mic Type", "Condenser"},
+        {"Mic Balance", "50%"},
+        {"Looseness", "30%"},
+        {"Spread", "75%"},
+        {"Clappers", "4"},
+        {"Clap Type", "Basic"},
+        {"Rhythm Swellor On", "On"},
+        {"Strength", "100%"},
+        {"Tilt EQ", "0%"},
+        {"Echo Level", "0%"},
+        {"Pitch", "0"},
+        {"Volume", "0.00 dB"},
+        {"Presence", "0%"},
+        {"Slide", "0 Ticks"},
+        {"Compression", "33%"},
+        {"Pan", "0%"},
+        {"Pattern", "A"},
+        {"Accent Level", "Mid"},
+        {"Echo Decay", "5.00 s"},
     };
 
     const auto& params = plugin->getParameters();
@@ -91,8 +104,8 @@ TEST (Vst3Host, StateRoundTripThroughTheHost)
     ASSERT_NE (first, nullptr);
 
     auto& params = first->getParameters();
-    params[4]->setValueNotifyingHost (params[4]->getValueForText ("7"));       // clappers
-    params[5]->setValueNotifyingHost (params[5]->getValueForText ("Snap"));    // sound
+    params[4]->setValueNotifyingHost (params[4]->getValueForText ("7"));                     // clappers
+    params[5]->setValueNotifyingHost (params[5]->getValueForText ("Snap"));                  // sound
     params[19 + 16 + 3]->setValueNotifyingHost (params[19 + 16 + 3]->getValueForText ("3")); // step_1_3
 
     juce::MemoryBlock state;

@@ -8,7 +8,7 @@ class FakePlayHead : public juce::AudioPlayHead
 public:
     juce::Optional<PositionInfo> getPosition() const override
     {
-        if (! present)
+        if (!present)
             return {};
         return info;
     }
