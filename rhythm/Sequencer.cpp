@@ -46,7 +46,7 @@ void Sequencer::process (int numSamples, const juce::AudioPlayHead::CurrentPosit
     const double q = position.bpm > 0.0 && rate > 0.0 ? position.bpm / (rate * 60.0) : 0.0;
     const double blockLength = numSamples * q;
 
-    if (! enabled.load (relaxed) || ! position.isPlaying)
+    if (!enabled.load (relaxed) || !position.isPlaying)
         return;
 
     const double barLength = barLengthInQuarters (position.timeSigNumerator, position.timeSigDenominator);
@@ -94,7 +94,7 @@ void Sequencer::process (int numSamples, const juce::AudioPlayHead::CurrentPosit
         {
             end += loopStart - loopEnd;
             barStart = 0.0;
-            wrapped = ! startBeyond;
+            wrapped = !startBeyond;
         }
     }
 

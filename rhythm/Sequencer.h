@@ -34,7 +34,7 @@ public:
     static constexpr int defaultStepLevel (int step) noexcept { return step == 4 || step == 12 ? 2 : 0; }
     static constexpr int velocityForLevel (int level) noexcept
     {
-        constexpr int velocities[] { 0, 30, 80, 127 };
+        constexpr int velocities[]{0, 30, 80, 127};
         return level >= 0 && level <= 3 ? velocities[level] : 0;
     }
 
@@ -68,16 +68,16 @@ private:
     void notifyChanged();
 
     RealtimeListenerSet<Listener> listeners;
-    std::atomic<bool> enabled { initialEnabled };
-    std::atomic<bool> wasPlaying { false };
-    std::atomic<float> slide { initialSlide };
-    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<bool> enabled{initialEnabled};
+    std::atomic<bool> wasPlaying{false};
+    std::atomic<float> slide{initialSlide};
+    std::atomic<double> sampleRate{44100.0};
     static constexpr int stepsPerQuarter = 4;
     // Audio thread only: the step number reached at the end of the last block
     // (the in-bar index during a count-in) and that block's adjusted start.
     int lastStep = -1;
     double lastPosition = -100.0;
-    std::atomic<int> currentStep { 0 };
-    std::atomic<int> currentPattern { 0 };
+    std::atomic<int> currentStep{0};
+    std::atomic<int> currentPattern{0};
     std::array<std::array<std::atomic<int>, numSteps>, numPatterns> patterns;
 };

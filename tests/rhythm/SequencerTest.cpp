@@ -1,0 +1,344 @@
+#include "rhythm/SimulatedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace
+{
+using Position = juce::AudioPlayHead::CurrentPositionInfo;
+
+// At 120 bpm and 44.1 kHz one quarter note is 22050 samples, so ppq p lies at
+// timeline sample p × 22050 (relative to the host's start position) and, with
+// 512-sample blocks, in block floor(sample / 512) at offset sample mod 512.
+// Offsets are truncated, so a step that falls exactly on a sample usually
+// lands one sample early: ppq 1.0 is sample 22050 = block 43 + 34, played at 33.
+struct Case
+{
+    const char* name;
+    SimulatedHost host;
+    int blocks = 0;
+    float slide = 0.0f;
+    int pattern = 0;
+    std::vector<std::pair<int, int>> levels{}; // (step, level) set on the chosen pattern
+    // Runs before each block: lets a case change the reported position or the
+    // sequencer's settings mid-run.
+    std::function<void (int block, Position&, Sequencer&)> beforeBlock{};
+    std::vector<Trigger> expected{};
+};
+
+std::vector<Trigger> run (const Case& c)
+{
+    Sequencer sequencer;
+    sequencer.setSampleRate (c.host.sampleRate);
+    sequencer.setSlide (c.slide);
+    sequencer.setPattern (c.pattern);
+    for (const auto& [step, level] : c.levels)
+        sequencer.setStep (c.pattern, step, level);
+
+    SequencerRecorder recorder (sequencer);
+
+    for (int b = 0; b < c.blocks; ++b)
+    {
+        auto position = c.host.positionOfBlock (b);
+        if (c.beforeBlock)
+            c.beforeBlock (b, position, sequencer);
+
+        recorder.block = b;
+        sequencer.process (c.host.blockSize, position);
+    }
+
+    return recorder.triggers;
+}
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> all{
+        {
+            .name = "default pattern: steps 4 and 12 of every bar, first block silent",
+            .host = {},
+            .blocks = 345,
+            .expected = {{43, 33, 80, 4}, {129, 101, 80, 12}, {215, 169, 80, 4}, {301, 237, 80, 12}},
+        },
+        {
+            .name = "start in the middle of a step plays it at once",
+            .host = {.startPpq = 1.1},
+            .blocks = 100,
+            .expected = {{0, 0, 80, 4}, {81, 423, 80, 12}},
+        },
+        {
+            .name = "slide +120 plays late, step 0 at once",
+            .host = {},
+            .blocks = 140,
+            .slide = 1.0f,
+            .levels = {{0, 1}},
+            .expected = {{0, 0, 30, 0}, {48, 230, 80, 4}, {134, 298, 80, 12}},
+        },
+        {
+            .name = "slide -120 plays early",
+            .host = {},
+            .blocks = 130,
+            .slide = -1.0f,
+            .expected = {{37, 349, 80, 4}, {123, 417, 80, 12}},
+        },
+        {
+            .name = "start on a later bar line with positive slide: last step of the previous bar",
+            .host = {.startPpq = 4.0},
+            .blocks = 50,
+            .slide = 1.0f,
+            .levels = {{15, 3}, {0, 1}},
+            .expected = {{0, 0, 127, 15}, {5, 196, 30, 0}, {48, 230, 80, 4}},
+        },
+        {
+            .name = "3/4 bar line with positive slide: step 11, steps 12-15 never play",
+            .host = {.numerator = 3, .startPpq = 3.0},
+            .blocks = 180,
+            .slide = 1.0f,
+            .levels = {{11, 3}},
+            .expected = {{0, 0, 127, 11}, {48, 230, 80, 4}, {123, 417, 127, 11}, {177, 332, 80, 4}},
+        },
+        {
+            .name = "5/4: bar steps 16-19 replay pattern steps 0-3",
+            .host = {.numerator = 5},
+            .blocks = 390,
+            .levels = {{0, 3}},
+            .expected = {{0, 0, 127, 0},
+                         {43, 33, 80, 4},
+                         {129, 101, 80, 12},
+                         {172, 135, 127, 0},
+                         {215, 169, 127, 0},
+                         {258, 203, 80, 4},
+                         {344, 271, 80, 12},
+                         {387, 306, 127, 0}},
+        },
+        {
+            .name = "6/8: twelve steps per bar",
+            .host = {.numerator = 6, .denominator = 8},
+            .blocks = 180,
+            .levels = {{11, 1}},
+            .expected = {{43, 33, 80, 4}, {118, 221, 30, 11}, {172, 135, 80, 4}},
+        },
+        {
+            .name = "loop 4 to 8: step 0 at the loop end, no second trigger after the jump",
+            .host = {.startPpq = 7.0, .looping = true, .loopStart = 4.0, .loopEnd = 8.0},
+            .blocks = 100,
+            .levels = {{0, 3}},
+            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
+        },
+        {
+            .name = "loop 5 to 9 wraps onto step 4",
+            .host = {.startPpq = 8.5, .looping = true, .loopStart = 5.0, .loopEnd = 9.0},
+            .blocks = 200,
+            .expected = {{21, 273, 80, 4}, {107, 341, 80, 12}, {193, 408, 80, 4}},
+        },
+        {
+            .name = "pre-roll from -1: runs as from 3.0, step 0 once at the crossing of 0",
+            .host = {.startPpq = -1.0},
+            .blocks = 100,
+            .levels = {{0, 3}},
+            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
+        },
+        {
+            .name = "a repeated position continues the previous block",
+            .host = {},
+            .blocks = 50,
+            .beforeBlock =
+                [] (int b, Position& p, Sequencer&)
+            {
+                if (b == 43)
+                    p.ppqPosition = SimulatedHost{}.positionOfBlock (42).ppqPosition;
+            },
+            .expected = {{43, 33, 80, 4}},
+        },
+        {
+            .name = "enabling during playback plays the step under the position at once",
+            .host = {},
+            .blocks = 130,
+            .beforeBlock =
+                [] (int b, Position&, Sequencer& s)
+            {
+                if (b == 0 || b == 50)
+                    s.setEnabled (b == 50);
+            },
+            .expected = {{50, 0, 80, 4}, {129, 101, 80, 12}},
+        },
+        {
+            .name = "re-enabling within the step that last played does not repeat it",
+            .host = {},
+            .blocks = 130,
+            .beforeBlock =
+                [] (int b, Position&, Sequencer& s)
+            {
+                if (b == 44 || b == 45)
+                    s.setEnabled (b == 45);
+            },
+            .expected = {{43, 33, 80, 4}, {129, 101, 80, 12}},
+        },
+        {
+            .name = "stopped host plays nothing",
+            .host = {},
+            .blocks = 200,
+            .beforeBlock = [] (int, Position& p, Sequencer&) { p.isPlaying = false; },
+        },
+        {
+            .name = "a stopped block misses its boundary; restarting plays the step at once",
+            .host = {},
+            .blocks = 50,
+            .beforeBlock = [] (int b, Position& p, Sequencer&) { p.isPlaying = b != 43; },
+            .expected = {{44, 0, 80, 4}},
+        },
+        {
+            .name = "pattern B",
+            .host = {},
+            .blocks = 90,
+            .pattern = 1,
+            .levels = {{8, 3}},
+            .expected = {{43, 33, 80, 4}, {86, 67, 127, 8}},
+        },
+        {
+            // 8192 samples are 0.37 quarter notes: one or two boundaries per
+            // block. Only the last step reached plays, at the first boundary.
+            .name = "blocks longer than a sixteenth: at most one step per block",
+            .host = {.blockSize = 8192},
+            .blocks = 12,
+            .levels = {{5, 1}, {13, 1}},
+            .expected = {{2, 153, 80, 4}, {3, 2986, 30, 5}, {8, 613, 30, 13}},
+        },
+        {
+            .name = "tempo 0 with a standing position: one step at the start",
+            .host = {.bpm = 0.0, .startPpq = 1.0},
+            .blocks = 20,
+            .expected = {{0, 0, 80, 4}},
+        },
+        {
+            .name = "tempo 0 with a moving position: steps only at jumps, at offset 0",
+            .host = {.bpm = 0.0},
+            .blocks = 16,
+            .beforeBlock = [] (int b, Position& p, Sequencer&) { p.ppqPosition = b * 0.25; },
+            .expected = {{4, 0, 80, 4}, {12, 0, 80, 12}},
+        },
+        {
+            .name = "negative tempo plays like tempo 0",
+            .host = {.bpm = -120.0, .startPpq = 1.0},
+            .blocks = 20,
+            .expected = {{0, 0, 80, 4}},
+        },
+        // Hosts with an unusable time signature are followed as 4/4: the same
+        // result as the pre-roll case above.
+        {
+            .name = "time signature 0/4 counts as 4/4",
+            .host = {.numerator = 0, .startPpq = -1.0},
+            .blocks = 100,
+            .levels = {{0, 3}},
+            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
+        },
+        {
+            .name = "time signature 4/0 counts as 4/4",
+            .host = {.denominator = 0, .startPpq = -1.0},
+            .blocks = 100,
+            .levels = {{0, 3}},
+            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
+        },
+        {
+            .name = "time signature -3/-4 counts as 4/4",
+            .host = {.numerator = -3, .denominator = -4, .startPpq = -1.0},
+            .blocks = 100,
+            .levels = {{0, 3}},
+            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
+        },
+    };
+    return all;
+}
+} // namespace
+
+TEST (Sequencer, PlaysTheHostTimelineCases)
+{
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (run (c), c.expected);
+    }
+}
+
+TEST (Sequencer, StoppedHostReportsOnlyTransportChangesAndKeepsItsStep)
+{
+    const SimulatedHost host;
+    Sequencer sequencer;
+    SequencerRecorder recorder (sequencer);
+
+    int block = 0;
+    for (; block < 50; ++block) // step 4 has played
+        sequencer.process (host.blockSize, host.positionOfBlock (block));
+
+    ASSERT_EQ (sequencer.getCurrentStep(), 4);
+    const auto triggersBefore = recorder.triggers.size();
+    recorder.changes = 0;
+
+    for (int i = 0; i < 10; ++i)
+    {
+        auto stopped = host.positionOfBlock (block);
+        stopped.isPlaying = false;
+        sequencer.process (host.blockSize, stopped);
+    }
+
+    EXPECT_EQ (recorder.changes, 1);
+    EXPECT_FALSE (sequencer.isPlaying());
+    EXPECT_EQ (sequencer.getCurrentStep(), 4);
+    EXPECT_EQ (recorder.triggers.size(), triggersBefore);
+
+    // A disabled sequencer still follows the transport.
+    sequencer.setEnabled (false);
+    recorder.changes = 0;
+    sequencer.process (host.blockSize, host.positionOfBlock (block));
+    EXPECT_EQ (recorder.changes, 1);
+    EXPECT_TRUE (sequencer.isPlaying());
+    EXPECT_EQ (recorder.triggers.size(), triggersBefore);
+}
+
+TEST (Sequencer, EveryListenerHearsTheTriggerBeforeAnyHearsTheChange)
+{
+    // Both listeners write into one log so the order across them shows.
+    struct OrderLog : Sequencer::Listener
+    {
+        explicit OrderLog (std::string& l)
+            : log (l)
+        {
+        }
+        void sequencerTriggered (Sequencer&, int, int) override { log += 'T'; }
+        void sequencerChanged (Sequencer&) override { log += 'C'; }
+        std::string& log;
+    };
+
+    std::string log;
+    OrderLog first (log), second (log);
+    Sequencer sequencer;
+    sequencer.addListener (&first);
+    sequencer.addListener (&second);
+    sequencer.addListener (&first); // held once
+
+    // Starting on step 4: the transport change, then the step's trigger and change.
+    sequencer.process (512, SimulatedHost{.startPpq = 1.0}.positionOfBlock (0));
+    EXPECT_EQ (log, "CCTTCC");
+
+    sequencer.removeListener (&second);
+    log.clear();
+    sequencer.setEnabled (true);
+    EXPECT_EQ (log, "C");
+
+    sequencer.removeListener (&first);
+}
+
+TEST (Sequencer, StepsBeyondThePatternAreIgnored)
+{
+    Sequencer sequencer;
+    sequencer.setStep (0, 16, 3);
+    sequencer.setStep (1, 99, 3);
+    sequencer.setStep (0, 3, 1);
+
+    for (int p = 0; p < Sequencer::numPatterns; ++p)
+        for (int s = 0; s < Sequencer::numSteps; ++s)
+            EXPECT_EQ (sequencer.getStep (p, s), p == 0 && s == 3 ? 1 : Sequencer::defaultStepLevel (s))
+                << "pattern " << p << " step " << s;
+}
