@@ -1,14 +1,23 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "effects/EchoChamber.h"
+#include "engine/Clapper.h"
 
+#include <array>
+
+class ClapNotifier;
 class KV7Settings;
 
-// One trigger's crowd of clappers. Until the crowd engine lands a Director
-// only records the triggers it receives and renders silence.
+// Turns one trigger into a small crowd clapping together: up to eight
+// clappers, each with its own humanised delay, velocity, layer and take, and
+// for Basic, Bright and Soft as many echo chambers paired with them. It also
+// has the editor told when each clap is heard and when the trigger sounded.
 class Director : public juce::AudioSource
 {
 public:
+    static constexpr int numVoices = 8;
+
+    // The last trigger received (a cheap hook for tests).
     struct Trigger
     {
         int sound = -1;
@@ -17,19 +26,56 @@ public:
     };
 
     Director() = default;
-    void setSettings (KV7Settings* s) noexcept { settings = s; }
 
+    Director (const Director&) = delete;
+    Director& operator= (const Director&) = delete;
+
+    // Stores the settings in every voice and wires the mixers; called once.
+    void setSettings (KV7Settings* s);
+    // Where the delayed notifications go; none are sent without it.
+    void setNotifier (ClapNotifier* n) noexcept { notifier = n; }
+
+    // Audio thread, before the block is rendered. sound 0-3, velocity 0-127,
+    // sampleOffset the frame in the coming block at which the trigger falls.
     void trigger (int sound, int velocity, int sampleOffset) noexcept;
 
+    bool isActive() const noexcept { return active; }
+    float getCrowdGain() const noexcept { return crowdGain; }
+    const Clapper& getClapper (int i) const noexcept { return clappers[static_cast<size_t> (i)]; }
+    const EchoChamber& getEchoChamber (int i) const noexcept { return echoChambers[static_cast<size_t> (i)]; }
     int getTriggerCount() const noexcept { return triggerCount; }
     Trigger getLastTrigger() const noexcept { return lastTrigger; }
 
-    void prepareToPlay (int, double) override {}
-    void releaseResources() override {}
-    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override { info.clearActiveBufferRegion(); }
+    // Layer 1-5 for a velocity 1-127 in a sound group's row of thresholds
+    // (group 4 is the echo chamber).
+    static int layerFor (int group, int velocity) noexcept;
+    // 1/sqrt (n) to four decimals, for n clappers.
+    static float crowdGainFor (int clappers) noexcept;
+
+    // A normal deviate times scale, by the Box-Muller transform of two
+    // uniform draws; every second call returns the spare of the pair.
+    float gaussian (float scale) noexcept;
+
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    void releaseResources() override;
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
 
 private:
+    // A standard normal deviate limited to +-2 by redrawing.
+    float boundedGaussian() noexcept;
+
     KV7Settings* settings = nullptr;
+    std::array<Clapper, numVoices> clappers;
+    std::array<EchoChamber, numVoices> echoChambers;
+    juce::MixerAudioSource clapperMixer;
+    juce::MixerAudioSource echoMixer;
+    float crowdGain = 1.0f;
+    bool active = false;
+    float sampleRate = 44100.0f;
+    bool hasSpare = false;
+    float spare = 0.0f;
+
+    ClapNotifier* notifier = nullptr;
     int triggerCount = 0;
     Trigger lastTrigger;
 };

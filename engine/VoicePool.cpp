@@ -2,10 +2,24 @@
 
 #include "core/KV7Settings.h"
 
-VoicePool::VoicePool (KV7Settings* s) : settings (s)
+#include <cmath>
+
+VoicePool::VoicePool (KV7Settings* s)
+    : settings (s)
+    , notifier (*s)
 {
     for (auto& d : directors)
+    {
         d.setSettings (settings);
+        d.setNotifier (&notifier);
+        poolMixer.addInputSource (&d, false);
+    }
+
+    presenceEQ.setEnabled (true);
+    presenceEQ.setSource (&poolMixer);
+    tiltEQ.setSource (&presenceEQ);
+    compressor.setAttack (10.0);
+    compressor.setRelease (40.0);
 }
 
 void VoicePool::trigger (int sound, int velocity, int sampleOffset) noexcept
@@ -17,17 +31,94 @@ void VoicePool::trigger (int sound, int velocity, int sampleOffset) noexcept
 
 void VoicePool::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
-    for (auto& d : directors)
-        d.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    const int blockSize = samplesPerBlockExpected > 0 ? samplesPerBlockExpected : defaultBlockSize;
+    renderBuffer.setSize (2, blockSize);
+
+    tiltEQ.prepareToPlay (blockSize, sampleRate);
+
+    compressor.setSampleRate (sampleRate);
+    compressor.resetState();
+
+    makeupGain.reset (static_cast<int> (std::floor (sampleRate * 0.1)));
+    makeupGain.setCurrentAndTargetValue (makeupGain.getTargetValue());
 }
 
-void VoicePool::releaseResources()
-{
-    for (auto& d : directors)
-        d.releaseResources();
-}
+void VoicePool::releaseResources() { tiltEQ.releaseResources(); }
 
 void VoicePool::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    info.clearActiveBufferRegion();
+    auto& dest = *info.buffer;
+    const int chunkSize = renderBuffer.getNumSamples();
+
+    if (chunkSize == 0 || dest.getNumChannels() == 0)
+    {
+        info.clearActiveBufferRegion();
+        return;
+    }
+
+    // A block longer than prepared is rendered in pieces; the voices carry
+    // their delays and positions from one piece to the next.
+    for (int done = 0; done < info.numSamples;)
+    {
+        const int n = std::min (chunkSize, info.numSamples - done);
+        renderChunk (n);
+
+        const int start = info.startSample + done;
+        if (dest.getNumChannels() == 1)
+        {
+            dest.copyFrom (0, start, renderBuffer, 0, 0, n);
+            dest.addFrom (0, start, renderBuffer, 1, 0, n);
+            dest.applyGain (0, start, n, 0.5f);
+        }
+        else
+        {
+            dest.copyFrom (0, start, renderBuffer, 0, 0, n);
+            dest.copyFrom (1, start, renderBuffer, 1, 0, n);
+            for (int ch = 2; ch < dest.getNumChannels(); ++ch)
+                dest.clear (ch, start, n);
+        }
+
+        done += n;
+    }
+}
+
+void VoicePool::renderChunk (int numSamples) noexcept
+{
+    auto& s = *settings;
+
+    presenceEQ.setGain (s.getPresence() * 12.0f);
+    presenceEQ.setFrequency (s.getPlaybackRate() * 3150.0f);
+    tiltEQ.setAmount (s.getTilt() * 0.6f);
+
+    tiltEQ.getNextAudioBlock (juce::AudioSourceChannelInfo (&renderBuffer, 0, numSamples));
+
+    if (const float k = s.getCompression(); k != lastCompression)
+    {
+        lastCompression = k;
+        compressor.setThreshold (-10.5 - 25.5 * k);
+        compressor.setRatio (1.0 / (12.85 * k + 2.95));
+        makeupGain.setTargetValue (std::pow (10.0f, 8.6f * k / 20.0f));
+    }
+
+    float* left = renderBuffer.getWritePointer (0);
+    float* right = renderBuffer.getWritePointer (1);
+
+    if (makeupGain.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float g = makeupGain.getNextValue();
+            left[i] *= g;
+            right[i] *= g;
+        }
+    }
+    else if (const float g = makeupGain.getCurrentValue(); g != 1.0f)
+    {
+        juce::FloatVectorOperations::multiply (left, g, numSamples);
+        juce::FloatVectorOperations::multiply (right, g, numSamples);
+    }
+
+    if (lastCompression > 0.0f)
+        for (int i = 0; i < numSamples; ++i)
+            compressor.process (left[i], right[i]);
 }

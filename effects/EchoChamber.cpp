@@ -1,0 +1,87 @@
+#include "effects/EchoChamber.h"
+
+#include "core/KV7Settings.h"
+#include "engine/RoomPosition.h"
+#include "samples/SampleManager.h"
+
+namespace
+{
+constexpr int echoGroup = 4;
+constexpr int echoMic = 3;
+constexpr int brightSound = 1;
+constexpr int softSound = 2;
+} // namespace
+
+EchoChamber::EchoChamber()
+{
+    stereoSpread.setSource (&sample);
+    panner.setSource (&stereoSpread);
+    envelope.setSource (&panner);
+    eq1.setSource (&envelope);
+    eq2.setSource (&eq1);
+    eq3.setSource (&eq2);
+}
+
+void EchoChamber::setSettings (KV7Settings* s) noexcept
+{
+    settings = s;
+    envelope.setSettings (s);
+}
+
+void EchoChamber::start (int sound, float g, int layer, int take, int delayFrames) noexcept
+{
+    const SampleManager* manager = settings != nullptr ? settings->getSampleManager() : nullptr;
+    sample.setBuffer (manager != nullptr ? manager->getSample (echoGroup, layer, echoMic, take) : nullptr);
+    sample.start (delayFrames);
+
+    gain = g;
+    eq1.setEnabled (sound == softSound);
+    eq2.setEnabled (sound == brightSound);
+    eq3.setEnabled (sound == brightSound);
+
+    stereoSpread.setWidth (StereoSpread::widthForSpread (settings != nullptr ? settings->getSpread() : 0.75f));
+    envelope.start (delayFrames);
+}
+
+void EchoChamber::setPosition (float x) noexcept
+{
+    const float spread = settings != nullptr ? settings->getSpread() : 0.75f;
+    const float pan = settings != nullptr ? settings->getPan() : 0.0f;
+    panner.setPosition (roomPosition (x, spread, pan));
+}
+
+void EchoChamber::setIncrement (double step) noexcept
+{
+    sample.setIncrement (step);
+
+    // step x rate / 96000 is the pitch ratio the step was made from.
+    const auto scale = static_cast<float> (step * sampleRate / 96000.0);
+    eq1.setFrequencyScale (scale);
+    eq2.setFrequencyScale (scale);
+    eq3.setFrequencyScale (scale);
+}
+
+const ParametricEQ& EchoChamber::getEQ (int index) const noexcept
+{
+    return index == 0 ? eq1 : (index == 1 ? eq2 : eq3);
+}
+
+void EchoChamber::prepareToPlay (int samplesPerBlockExpected, double rate)
+{
+    eq3.prepareToPlay (samplesPerBlockExpected, rate);
+    sampleRate = static_cast<float> (rate);
+}
+
+void EchoChamber::releaseResources() { eq3.releaseResources(); }
+
+void EchoChamber::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
+{
+    if (!sample.isPlaying())
+    {
+        info.clearActiveBufferRegion();
+        return;
+    }
+
+    sample.setGain ((settings != nullptr ? settings->getEchoGain() : 0.0f) * gain);
+    eq3.getNextAudioBlock (info);
+}

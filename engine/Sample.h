@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Plays one decoded recording: a delay of silence, then the recording
+// resampled by linear interpolation, times a gain. Recordings carry 4 zero
+// frames at their end, so the interpolation reads past the last real frame
+// without a bounds test.
+class Sample : public juce::AudioSource
+{
+public:
+    // Zero frames every decoded recording ends with.
+    static constexpr int paddingFrames = 4;
+
+    Sample() = default;
+
+    // Attaches a recording (not owned) and rewinds; nullptr detaches.
+    void setBuffer (const juce::AudioBuffer<float>* recording) noexcept;
+    // Starts from the first frame after delayFrames of silence; does nothing
+    // without a recording.
+    void start (int delayFrames) noexcept;
+
+    void setGain (float g) noexcept { gain = g; }
+    void setIncrement (double inc) noexcept { increment = inc; }
+    double getIncrement() const noexcept { return increment; }
+    // A detached sample never counts as playing, so a voice whose recording
+    // went missing mid-play cannot keep its owner busy forever.
+    bool isPlaying() const noexcept { return playing && hasBuffer; }
+
+    void prepareToPlay (int, double) override {}
+    void releaseResources() override { setBuffer (nullptr); }
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
+
+private:
+    bool hasBuffer = false;
+    float gain = 1.0f;
+    bool playing = false;
+    double position = 0.0;
+    double increment = 1.0;
+    int delay = 0;
+    const juce::AudioBuffer<float>* buffer = nullptr;
+};
