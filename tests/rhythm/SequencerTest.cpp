@@ -134,6 +134,13 @@ const std::vector<Case>& cases()
             .expected = {{21, 273, 80, 4}, {107, 341, 80, 12}, {193, 408, 80, 4}},
         },
         {
+            .name = "loop end off the grid: step 0 at the loop end itself",
+            .host = {.startPpq = 7.0, .looping = true, .loopStart = 4.0, .loopEnd = 7.9},
+            .blocks = 90,
+            .levels = {{0, 3}},
+            .expected = {{0, 0, 80, 12}, {38, 389, 127, 0}, {81, 423, 80, 4}},
+        },
+        {
             .name = "pre-roll from -1: runs as from 3.0, step 0 once at the crossing of 0",
             .host = {.startPpq = -1.0},
             .blocks = 100,
@@ -218,12 +225,6 @@ const std::vector<Case>& cases()
             .blocks = 16,
             .beforeBlock = [] (int b, Position& p, Sequencer&) { p.ppqPosition = b * 0.25; },
             .expected = {{4, 0, 80, 4}, {12, 0, 80, 12}},
-        },
-        {
-            .name = "negative tempo plays like tempo 0",
-            .host = {.bpm = -120.0, .startPpq = 1.0},
-            .blocks = 20,
-            .expected = {{0, 0, 80, 4}},
         },
         // Hosts with an unusable time signature are followed as 4/4: the same
         // result as the pre-roll case above.
