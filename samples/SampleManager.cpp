@@ -1,12 +1,17 @@
 #include "samples/SampleManager.h"
 
-// Placeholder until the data-file reader lands: opens nothing and reports the
-// file as missing, so the processor runs (silently) without recordings.
+#include "samples/DataFileReader.h"
+#include "samples/RecordingDecoder.h"
 
-SampleManager::SampleManager() : SampleManager (getDefaultDataFile()) {}
+SampleManager::SampleManager()
+    : SampleManager (getDefaultDataFile())
+{
+}
 
 SampleManager::SampleManager (const juce::File& dataFile)
 {
+    // Reserved for every key up front so that no insert rehashes the table
+    // while the audio thread waits on the table lock.
     recordings.reserve (numRecordings);
     open (dataFile);
 }
@@ -22,10 +27,7 @@ juce::File& dataFileOverride()
 }
 } // namespace
 
-void SampleManager::setDefaultDataFileOverride (const juce::File& file)
-{
-    dataFileOverride() = file;
-}
+void SampleManager::setDefaultDataFileOverride (const juce::File& file) { dataFileOverride() = file; }
 
 juce::File SampleManager::getDefaultDataFile()
 {
@@ -40,11 +42,115 @@ juce::File SampleManager::getDefaultDataFile()
 
 void SampleManager::open (const juce::File& dataFile)
 {
-    if (! dataFile.existsAsFile())
+    switch (DataFileReader::readUnscrambled (dataFile, fileData))
+    {
+    case DataFileReader::Status::ok:
+        break;
+    case DataFileReader::Status::missing:
         fail ("Missing file:\n" + dataFile.getFullPathName() + "\nPlease reinstall.");
+        break;
+    case DataFileReader::Status::unreadable:
+        fail ("Unable to load data file, please reinstall plugin");
+        break;
+    }
 }
 
-void SampleManager::loadAll (int) {}
+void SampleManager::loadAll (int prioritySound)
+{
+    const juce::ScopedTryLock load (loadLock);
+    if (!load.isLocked() || getState() != notLoaded)
+        return;
+
+    setState (loading);
+
+    {
+        juce::MemoryInputStream archiveStream (fileData, false);
+        juce::ZipFile archive (archiveStream);
+
+        if (archive.getNumEntries() == 0)
+        {
+            fail ("Data file is corrupt, please reinstall plugin");
+        }
+        else
+        {
+            // Nothing may escape into the loading thread (and so the host).
+            try
+            {
+                decodeAll (archive, prioritySound);
+            }
+            catch (const std::exception&)
+            {
+                fail ("Unable to load data file, please reinstall plugin");
+            }
+        }
+    }
+
+    if (getState() != failed)
+        setState (loaded);
+
+    // The archive is no longer needed once every recording is decoded.
+    fileData.reset();
+}
+
+void SampleManager::decodeAll (juce::ZipFile& archive, int prioritySound)
+{
+    if (formatManager.getNumKnownFormats() == 0)
+        formatManager.registerFormat (new juce::WavAudioFormat(), true);
+
+    // Entry names are looked up once instead of scanning the archive for each.
+    std::unordered_map<juce::String, int> entryIndex;
+    entryIndex.reserve (static_cast<size_t> (archive.getNumEntries()));
+    for (int i = archive.getNumEntries(); --i >= 0;) // the first of duplicate names wins
+        entryIndex[archive.getEntry (i)->filename] = i;
+
+    juce::MemoryBlock entryData;
+
+    for (const auto& recording : RecordingCatalogue::loadOrder (prioritySound))
+    {
+        const auto name = recording.entryName();
+        std::unique_ptr<juce::AudioBuffer<float>> buffer;
+
+        // Decoding allocates; running out of memory for one recording is
+        // reported like any other recording that cannot be decoded.
+        try
+        {
+            if (const auto found = entryIndex.find (name);
+                found != entryIndex.end() &&
+                DataFileReader::readEntry (archive, found->second, entryData, RecordingDecoder::maxEntryBytes))
+            {
+                buffer = RecordingDecoder::decode (formatManager, entryData.getData(), entryData.getSize()).buffer;
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            buffer.reset();
+        }
+
+        if (buffer == nullptr)
+        {
+            fail ("Missing sample " + name);
+            continue;
+        }
+
+        store (recording.key(), std::move (buffer));
+        loadedCount.store (loadedCount.load (std::memory_order_relaxed) + 1.0f, std::memory_order_relaxed);
+        listeners.call ([] (Listener& l) { l.sampleLoaded(); });
+    }
+}
+
+void SampleManager::store (int key, std::unique_ptr<juce::AudioBuffer<float>> buffer)
+{
+    std::unique_ptr<juce::AudioBuffer<float>> replaced;
+
+    {
+        const juce::ScopedLock lock (tableLock);
+        auto& slot = recordings[key];
+        replaced = std::move (slot);
+        slot = std::move (buffer);
+    }
+
+    // A buffer stored earlier under the same key is freed outside the lock.
+}
 
 const juce::AudioBuffer<float>* SampleManager::getSample (int group, int layer, int mic, int take) const
 {
@@ -61,12 +167,14 @@ juce::String SampleManager::getErrorMessage() const
 
 void SampleManager::setState (LoadState newState)
 {
-    state.store (newState, std::memory_order_relaxed);
+    state.store (newState, std::memory_order_release);
     listeners.call ([newState] (Listener& l) { l.loadStateChanged (newState); });
 }
 
 void SampleManager::fail (const juce::String& message)
 {
+    // The message is in place before listeners hear of the failure, so a
+    // listener that reads it sees the current one.
     {
         const juce::ScopedLock lock (errorLock);
         errorMessage = message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RealtimeListenerSet.h"
+#include "samples/RecordingCatalogue.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -22,7 +23,7 @@ public:
         failed = 3
     };
 
-    static constexpr int numRecordings = 714;
+    static constexpr int numRecordings = RecordingCatalogue::numRecordings;
 
     class Listener
     {
@@ -51,7 +52,8 @@ public:
     static void setDefaultDataFileOverride (const juce::File& file);
 
     // Decodes all recordings, the priority sound's first. Returns at once when
-    // another run is loading or loading already happened.
+    // another run is loading or loading already happened. Runs on a loading
+    // thread and never throws.
     void loadAll (int prioritySound);
 
     // Audio thread: the decoded recording, or nullptr when not (yet) decoded.
@@ -62,26 +64,34 @@ public:
         return group * 10000 + layer * 1000 + mic * 100 + take;
     }
 
-    float getProgress() const noexcept { return loadedCount.load (std::memory_order_relaxed) / static_cast<float> (numRecordings); }
-    int getState() const noexcept { return state.load (std::memory_order_relaxed); }
+    float getProgress() const noexcept
+    {
+        return loadedCount.load (std::memory_order_relaxed) / static_cast<float> (numRecordings);
+    }
+    int getState() const noexcept { return state.load (std::memory_order_acquire); }
     juce::String getErrorMessage() const;
 
+    // Message thread. The set stays valid while the loading thread notifies:
+    // removing waits for a notification in progress, so a listener may be
+    // destroyed as soon as removeListener returns (see RealtimeListenerSet).
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
 private:
     void open (const juce::File& dataFile);
+    void decodeAll (juce::ZipFile& archive, int prioritySound);
+    void store (int key, std::unique_ptr<juce::AudioBuffer<float>> buffer);
     void setState (LoadState newState);
     void fail (const juce::String& message);
 
     juce::AudioFormatManager formatManager;
     std::unordered_map<int, std::unique_ptr<juce::AudioBuffer<float>>> recordings;
-    std::atomic<int> state { notLoaded };
+    std::atomic<int> state{notLoaded};
     juce::String errorMessage;
     juce::CriticalSection loadLock;
     juce::CriticalSection tableLock;
     mutable juce::CriticalSection errorLock;
-    std::atomic<float> loadedCount { 0.0f };
+    std::atomic<float> loadedCount{0.0f};
     juce::MemoryBlock fileData;
     RealtimeListenerSet<Listener> listeners;
 };

@@ -1,0 +1,67 @@
+#include "samples/DataFileReader.h"
+
+#include "samples/Scrambling.h"
+
+namespace DataFileReader
+{
+Status readUnscrambled (const juce::File& file, juce::MemoryBlock& archive)
+{
+    archive.reset();
+
+    if (!file.existsAsFile())
+        return Status::missing;
+
+    juce::FileInputStream stream (file);
+    if (!stream.openedOk())
+        return Status::unreadable;
+
+    const auto size = file.getSize();
+
+    try
+    {
+        archive.setSize (static_cast<size_t> (size));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Status::unreadable;
+    }
+
+    // Read in pieces: a single read is limited to 2 GiB.
+    auto* destination = static_cast<char*> (archive.getData());
+    juce::int64 total = 0;
+
+    while (total < size)
+    {
+        const auto piece = static_cast<int> (std::min<juce::int64> (size - total, 1 << 26));
+        const auto got = stream.read (destination + total, piece);
+        if (got <= 0)
+            break;
+        total += got;
+    }
+
+    if (total != size || !stream.isExhausted())
+    {
+        archive.reset();
+        return Status::unreadable;
+    }
+
+    Scrambling::apply (archive.getData(), archive.getSize());
+    return Status::ok;
+}
+
+bool readEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& data, juce::int64 maxBytes)
+{
+    const auto* entry = zip.getEntry (index);
+    if (entry == nullptr || entry->uncompressedSize > maxBytes)
+        return false;
+
+    std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (index));
+    if (stream == nullptr)
+        return false;
+
+    const auto size = static_cast<int> (entry->uncompressedSize);
+    data.setSize (static_cast<size_t> (size), false);
+
+    return stream->read (data.getData(), size) == size;
+}
+} // namespace DataFileReader

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+
+// Writes a complete scrambled data file of all 714 recordings (optionally
+// leaving some names out), each `frames` frames long; close mics ("R", "C")
+// mono, "A" and "E" stereo, as the factory library has them. The WAVs hold
+// 32-bit float samples, so every value comes back exactly.
+// sample (key, channel, frame) gives each sample value
+// (key = SampleManager::makeKey (group, layer, mic, take)).
+// replaceEntries stores the given bytes under an entry name instead of the
+// generated WAV (for corrupt or unusual entries); names not in the library
+// are added as extra entries.
+void writeFixtureLibrary (const juce::File& dataFile, int frames,
+                          std::function<float (int key, int channel, int frame)> sample,
+                          const juce::StringArray& omitEntries = {},
+                          const std::map<juce::String, juce::MemoryBlock>& replaceEntries = {});
