@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,17 +16,28 @@ using Position = juce::AudioPlayHead::CurrentPositionInfo;
 // 512-sample blocks, in block floor(sample / 512) at offset sample mod 512.
 // Offsets are truncated, so a step that falls exactly on a sample usually
 // lands one sample early: ppq 1.0 is sample 22050 = block 43 + 34, played at 33.
+
+// Blocks from..to-1.
+struct BlockRange
+{
+    int from = 0;
+    int to = 0;
+
+    bool contains (int block) const { return block >= from && block < to; }
+};
+
 struct Case
 {
-    const char* name;
+    std::string name;
     SimulatedHost host;
     int blocks = 0;
     float slide = 0.0f;
     int pattern = 0;
     std::vector<std::pair<int, int>> levels{}; // (step, level) set on the chosen pattern
-    // Runs before each block: lets a case change the reported position or the
-    // sequencer's settings mid-run.
-    std::function<void (int block, Position&, Sequencer&)> beforeBlock{};
+    BlockRange disabled{};                     // "auto_rhythm" off
+    BlockRange stopped{};                      // transport stopped
+    // Lets a case report a position other than the steady transport's.
+    std::function<void (int block, Position&)> adjustPosition{};
     std::vector<Trigger> expected{};
 };
 
@@ -42,9 +54,13 @@ std::vector<Trigger> run (const Case& c)
 
     for (int b = 0; b < c.blocks; ++b)
     {
+        if (const bool on = !c.disabled.contains (b); on != sequencer.isEnabled())
+            sequencer.setEnabled (on);
+
         auto position = c.host.positionOfBlock (b);
-        if (c.beforeBlock)
-            c.beforeBlock (b, position, sequencer);
+        position.isPlaying = !c.stopped.contains (b);
+        if (c.adjustPosition)
+            c.adjustPosition (b, position);
 
         recorder.block = b;
         sequencer.process (c.host.blockSize, position);
@@ -53,9 +69,9 @@ std::vector<Trigger> run (const Case& c)
     return recorder.triggers;
 }
 
-const std::vector<Case>& cases()
+std::vector<Case> makeCases()
 {
-    static const std::vector<Case> all{
+    std::vector<Case> all{
         {
             .name = "default pattern: steps 4 and 12 of every bar, first block silent",
             .host = {},
@@ -151,8 +167,8 @@ const std::vector<Case>& cases()
             .name = "a repeated position continues the previous block",
             .host = {},
             .blocks = 50,
-            .beforeBlock =
-                [] (int b, Position& p, Sequencer&)
+            .adjustPosition =
+                [] (int b, Position& p)
             {
                 if (b == 43)
                     p.ppqPosition = SimulatedHost{}.positionOfBlock (42).ppqPosition;
@@ -163,37 +179,27 @@ const std::vector<Case>& cases()
             .name = "enabling during playback plays the step under the position at once",
             .host = {},
             .blocks = 130,
-            .beforeBlock =
-                [] (int b, Position&, Sequencer& s)
-            {
-                if (b == 0 || b == 50)
-                    s.setEnabled (b == 50);
-            },
+            .disabled = {0, 50},
             .expected = {{50, 0, 80, 4}, {129, 101, 80, 12}},
         },
         {
             .name = "re-enabling within the step that last played does not repeat it",
             .host = {},
             .blocks = 130,
-            .beforeBlock =
-                [] (int b, Position&, Sequencer& s)
-            {
-                if (b == 44 || b == 45)
-                    s.setEnabled (b == 45);
-            },
+            .disabled = {44, 45},
             .expected = {{43, 33, 80, 4}, {129, 101, 80, 12}},
         },
         {
             .name = "stopped host plays nothing",
             .host = {},
             .blocks = 200,
-            .beforeBlock = [] (int, Position& p, Sequencer&) { p.isPlaying = false; },
+            .stopped = {0, 200},
         },
         {
             .name = "a stopped block misses its boundary; restarting plays the step at once",
             .host = {},
             .blocks = 50,
-            .beforeBlock = [] (int b, Position& p, Sequencer&) { p.isPlaying = b != 43; },
+            .stopped = {43, 44},
             .expected = {{44, 0, 80, 4}},
         },
         {
@@ -223,40 +229,31 @@ const std::vector<Case>& cases()
             .name = "tempo 0 with a moving position: steps only at jumps, at offset 0",
             .host = {.bpm = 0.0},
             .blocks = 16,
-            .beforeBlock = [] (int b, Position& p, Sequencer&) { p.ppqPosition = b * 0.25; },
+            .adjustPosition = [] (int b, Position& p) { p.ppqPosition = b * 0.25; },
             .expected = {{4, 0, 80, 4}, {12, 0, 80, 12}},
         },
-        // Hosts with an unusable time signature are followed as 4/4: the same
-        // result as the pre-roll case above.
-        {
-            .name = "time signature 0/4 counts as 4/4",
-            .host = {.numerator = 0, .startPpq = -1.0},
-            .blocks = 100,
-            .levels = {{0, 3}},
-            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
-        },
-        {
-            .name = "time signature 4/0 counts as 4/4",
-            .host = {.denominator = 0, .startPpq = -1.0},
-            .blocks = 100,
-            .levels = {{0, 3}},
-            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
-        },
-        {
-            .name = "time signature -3/-4 counts as 4/4",
-            .host = {.numerator = -3, .denominator = -4, .startPpq = -1.0},
-            .blocks = 100,
-            .levels = {{0, 3}},
-            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
-        },
     };
+
+    // Hosts with an unusable time signature are followed as 4/4: each plays
+    // the pre-roll case above unchanged.
+    const Case preRoll =
+        *std::find_if (all.begin(), all.end(), [] (const Case& c) { return c.name.starts_with ("pre-roll"); });
+    for (const auto& [numerator, denominator] : {std::pair{0, 4}, {4, 0}, {-3, -4}})
+    {
+        auto c = preRoll;
+        c.name = "time signature " + std::to_string (numerator) + "/" + std::to_string (denominator) + " counts as 4/4";
+        c.host.numerator = numerator;
+        c.host.denominator = denominator;
+        all.push_back (std::move (c));
+    }
+
     return all;
 }
 } // namespace
 
 TEST (Sequencer, PlaysTheHostTimelineCases)
 {
-    for (const auto& c : cases())
+    for (const auto& c : makeCases())
     {
         SCOPED_TRACE (c.name);
         EXPECT_EQ (run (c), c.expected);
