@@ -39,7 +39,10 @@ Status readUnscrambled (const juce::File& file, juce::MemoryBlock& archive)
         total += got;
     }
 
-    if (total != size || !stream.isExhausted())
+    // A file that still has bytes after its stated size changed while being
+    // read (or is not a plain file): its data cannot be trusted either.
+    char extra = 0;
+    if (total != size || stream.read (&extra, 1) != 0)
     {
         archive.reset();
         return Status::unreadable;

@@ -1,9 +1,11 @@
 #include "samples/SampleManager.h"
+#include "samples/DataFileWriter.h"
 #include "support/FixtureLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -133,4 +135,206 @@ TEST_F (SampleManagerTest, CompleteLibraryLoadsEveryRecordingOnce)
     EXPECT_EQ (manager.getState(), SampleManager::loaded);
 
     manager.removeListener (&listener);
+}
+
+#if JUCE_LINUX
+// A file that reads differently from its size on disk (proc files report 0).
+TEST_F (SampleManagerTest, ShortReadIsReportedAsUnreadable)
+{
+    SampleManager manager (juce::File ("/proc/self/status"));
+    EXPECT_EQ (manager.getState(), SampleManager::failed);
+    EXPECT_EQ (manager.getErrorMessage(), "Unable to load data file, please reinstall plugin");
+}
+#endif
+
+TEST_F (SampleManagerTest, ArchiveWithoutEntriesIsCorrupt)
+{
+    const auto writeEmptyArchive = [this] { ASSERT_TRUE (DataFileWriter().writeTo (dataFile()).wasOk()); };
+    const auto writeGarbage = [this]
+    { ASSERT_TRUE (dataFile().replaceWithText (juce::String::repeatedString ("not an archive ", 1000))); };
+
+    for (const auto& write : {std::function<void()> (writeEmptyArchive), std::function<void()> (writeGarbage)})
+    {
+        write();
+        SampleManager manager (dataFile());
+        RecordingListener listener (manager);
+        manager.addListener (&listener);
+
+        manager.loadAll (0);
+
+        EXPECT_EQ (manager.getState(), SampleManager::failed);
+        EXPECT_EQ (manager.getErrorMessage(), "Data file is corrupt, please reinstall plugin");
+        EXPECT_EQ (listener.states, (std::vector<int>{SampleManager::loading, SampleManager::failed}));
+        EXPECT_TRUE (listener.order.empty());
+        EXPECT_EQ (manager.getProgress(), 0.0f);
+        manager.removeListener (&listener);
+    }
+}
+
+TEST_F (SampleManagerTest, MissingRecordingFailsButLoadsTheRest)
+{
+    writeLibrary (3, {"Sn_V3_A_7.wav"});
+    SampleManager manager (dataFile());
+    RecordingListener listener (manager);
+    manager.addListener (&listener);
+
+    manager.loadAll (0);
+
+    EXPECT_EQ (manager.getState(), SampleManager::failed);
+    EXPECT_EQ (manager.getErrorMessage(), "Missing sample Sn_V3_A_7.wav");
+    EXPECT_EQ (listener.order.size(), 713u);
+    EXPECT_EQ (listener.states, (std::vector<int>{SampleManager::loading, SampleManager::failed}));
+    EXPECT_EQ (manager.getSample (3, 3, 2, 7), nullptr);
+    EXPECT_NE (manager.getSample (3, 3, 2, 8), nullptr);
+    EXPECT_FLOAT_EQ (manager.getProgress(), 713.0f / 714.0f);
+    manager.removeListener (&listener);
+}
+
+TEST_F (SampleManagerTest, LaterFailureReplacesTheMessage)
+{
+    // With priority 0 the Basic recordings come first, the Snap ones last.
+    writeLibrary (1, {"Sn_V5_E_13.wav", "Ba_V1_R_1.wav"});
+    SampleManager manager (dataFile());
+    manager.loadAll (0);
+    EXPECT_EQ (manager.getErrorMessage(), "Missing sample Sn_V5_E_13.wav");
+    EXPECT_EQ (manager.getSample (0, 1, 0, 1), nullptr);
+}
+
+TEST_F (SampleManagerTest, PriorityOutsideTheClapTypesLoadsEachRecordingOnce)
+{
+    writeLibrary (1);
+
+    for (const int priority : {-1, 4, 7})
+    {
+        SampleManager manager (dataFile());
+        RecordingListener listener (manager);
+        manager.addListener (&listener);
+        manager.loadAll (priority);
+
+        EXPECT_EQ (manager.getState(), SampleManager::loaded) << priority;
+        EXPECT_EQ (manager.getProgress(), 1.0f) << priority;
+        EXPECT_EQ (listener.order.size(), 714u) << priority;
+        EXPECT_EQ (listener.order.front() / 10000, 4) << priority;
+        manager.removeListener (&listener);
+    }
+}
+
+namespace
+{
+// A canonical 44-byte WAV header followed by dataBytes bytes of silence; the
+// header fields can state anything.
+juce::MemoryBlock rawWav (int channels, int bitsPerSample, juce::uint32 claimedDataBytes, size_t dataBytes)
+{
+    juce::MemoryOutputStream out;
+    const auto bytesPerFrame = channels * bitsPerSample / 8;
+    out.write ("RIFF", 4);
+    out.writeInt (static_cast<int> (36 + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (static_cast<short> (channels));
+    out.writeInt (96000);
+    out.writeInt (96000 * bytesPerFrame);
+    out.writeShort (static_cast<short> (bytesPerFrame));
+    out.writeShort (static_cast<short> (bitsPerSample));
+    out.write ("data", 4);
+    out.writeInt (static_cast<int> (claimedDataBytes));
+    out.writeRepeatedByte (bitsPerSample == 8 ? 128 : 0, dataBytes);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (SampleManagerTest, DamagedEntriesCountAsMissingRecordings)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock wav;
+    };
+
+    constexpr juce::uint32 sixtySeconds = 60 * 96000;
+    const Case cases[]{
+        {"header claims gigabytes", rawWav (1, 24, 0xfffffff0u, 300)},
+        {"more than 60 s of real data", rawWav (1, 8, sixtySeconds + 1, sixtySeconds + 1)},
+        {"zero channels", rawWav (0, 16, 400, 400)},
+        {"more channels than a frame buffer holds", rawWav (2000, 32, 8000 * 10, 8000 * 10)},
+        {"data cut short", rawWav (2, 16, 4000, 3998)},
+        {"not a WAV", juce::MemoryBlock ("RIFX nonsense", 13)},
+    };
+
+    for (const auto& c : cases)
+    {
+        writeLibrary (2, {}, {{"Cl_V2_A_3.wav", c.wav}});
+        SampleManager manager (dataFile());
+        manager.loadAll (1);
+
+        EXPECT_EQ (manager.getState(), SampleManager::failed) << c.what;
+        EXPECT_EQ (manager.getErrorMessage(), "Missing sample Cl_V2_A_3.wav") << c.what;
+        EXPECT_EQ (manager.getSample (1, 2, 2, 3), nullptr) << c.what;
+        EXPECT_FLOAT_EQ (manager.getProgress(), 713.0f / 714.0f) << c.what;
+    }
+
+    // Exactly 60 s is still a recording.
+    writeLibrary (1, {}, {{"Cl_V2_A_3.wav", rawWav (1, 8, sixtySeconds, sixtySeconds)}});
+    SampleManager manager (dataFile());
+    manager.loadAll (1);
+    EXPECT_EQ (manager.getState(), SampleManager::loaded);
+    ASSERT_NE (manager.getSample (1, 2, 2, 3), nullptr);
+    EXPECT_EQ (manager.getSample (1, 2, 2, 3)->getNumSamples(), static_cast<int> (sixtySeconds) + 4);
+}
+
+namespace
+{
+// Counts callbacks that arrive while it is not registered.
+class CheckedListener : public SampleManager::Listener
+{
+public:
+    void loadStateChanged (int) override { check(); }
+    void sampleLoaded() override { check(); }
+
+    void check()
+    {
+        if (!registered.load())
+            ++lateCalls;
+    }
+
+    std::atomic<bool> registered{false};
+    std::atomic<int> lateCalls{0};
+};
+} // namespace
+
+TEST_F (SampleManagerTest, ListenersAndLookupsDuringLoading)
+{
+    writeLibrary (64);
+    SampleManager manager (dataFile());
+
+    std::thread loader ([&manager] { manager.loadAll (3); });
+
+    const auto recordings = RecordingCatalogue::loadOrder (-1);
+    int incomplete = 0;
+    int lateCalls = 0;
+
+    for (size_t i = 0; manager.getState() != SampleManager::loaded && i < 1000000; ++i)
+    {
+        // An editor opening and closing while the loading thread notifies.
+        CheckedListener listener;
+        listener.registered = true;
+        manager.addListener (&listener);
+        std::this_thread::yield();
+        manager.removeListener (&listener);
+        listener.registered = false;
+        lateCalls += listener.lateCalls;
+
+        // The audio thread only ever sees complete recordings.
+        const auto& r = recordings[i % recordings.size()];
+        if (const auto* buffer = manager.getSample (r.group, r.layer, r.mic, r.take))
+            if (buffer->getSample (buffer->getNumChannels() - 1, 63) !=
+                fixtureValue (r.key(), buffer->getNumChannels() - 1, 63))
+                ++incomplete;
+    }
+
+    loader.join();
+    EXPECT_EQ (manager.getState(), SampleManager::loaded);
+    EXPECT_EQ (incomplete, 0);
+    EXPECT_EQ (lateCalls, 0);
 }
