@@ -1,0 +1,152 @@
+#include "MidiSchedule.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool MidiSchedule::loadMidiFile (const juce::File& file, double rate, juce::String& error)
+{
+    sampleRate = rate;
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+    {
+        error = "cannot open MIDI file " + file.getFullPathName();
+        return false;
+    }
+
+    juce::MidiFile midi;
+    int format = 0;
+    if (!midi.readFrom (in, true, &format) || midi.getNumTracks() == 0)
+    {
+        error = "not a Standard MIDI File: " + file.getFullPathName();
+        return false;
+    }
+
+    if (format == 2)
+    {
+        error = "MIDI file format 2 is not supported: " + file.getFullPathName();
+        return false;
+    }
+
+    const int ticksPerQuarter = midi.getTimeFormat();
+    if (ticksPerQuarter <= 0)
+    {
+        error = "MIDI files with SMPTE timing are not supported: " + file.getFullPathName();
+        return false;
+    }
+
+    juce::MidiMessageSequence all;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        all.addSequence (*midi.getTrack (t), 0.0);
+    all.sort();
+
+    // Tempo map in ticks, then seconds; time signatures at their quarter-note positions.
+    tempos.clear();
+    signatures.clear();
+    tempos.push_back ({0.0, 0.0, 120.0});
+    signatures.push_back ({0.0, 4, 4});
+    double lastTick = 0.0, lastSeconds = 0.0;
+
+    auto secondsAtTick = [&] (double tick)
+    {
+        const auto& t = tempos.back();
+        return lastSeconds + (tick - lastTick) / ticksPerQuarter * 60.0 / t.bpm;
+    };
+
+    for (const auto* holder : all)
+    {
+        const auto& m = holder->message;
+        const double tick = m.getTimeStamp();
+
+        if (m.isTempoMetaEvent())
+        {
+            const double seconds = secondsAtTick (tick);
+            const double quarterSeconds = m.getTempoSecondsPerQuarterNote();
+            if (quarterSeconds <= 0.0 || !std::isfinite (quarterSeconds))
+                continue;
+            if (tick == 0.0)
+                tempos.back().bpm = 60.0 / quarterSeconds;
+            else
+                tempos.push_back ({seconds, tick / ticksPerQuarter, 60.0 / quarterSeconds});
+            lastTick = tick;
+            lastSeconds = seconds;
+        }
+        else if (m.isTimeSignatureMetaEvent())
+        {
+            int n = 4, d = 4;
+            m.getTimeSignatureInfo (n, d);
+            if (n > 0 && d > 0)
+            {
+                if (tick == 0.0)
+                    signatures.back() = {0.0, n, d};
+                else
+                    signatures.push_back ({tick / ticksPerQuarter, n, d});
+            }
+        }
+    }
+
+    // Second pass: now that the tempo map is complete, place the events.
+    events.clear();
+    musicLength = 0;
+    for (const auto* holder : all)
+    {
+        const auto& m = holder->message;
+        if (!(m.isNoteOn() || m.isPitchWheel()))
+            continue;
+
+        const double ppq = m.getTimeStamp() / ticksPerQuarter;
+        auto segment = std::upper_bound (tempos.begin(), tempos.end(), ppq,
+                                         [] (double p, const TempoSegment& s) { return p < s.startPpq; });
+        const auto& t = *std::prev (segment);
+        const double seconds = t.startSeconds + (ppq - t.startPpq) * 60.0 / t.bpm;
+        const auto sample = static_cast<juce::int64> (std::llround (seconds * sampleRate));
+        events.push_back ({sample, m});
+        musicLength = std::max (musicLength, sample + 1);
+    }
+
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const Event& a, const Event& b) { return a.sample < b.sample; });
+    return true;
+}
+
+void MidiSchedule::makeRhythm (int bars, double bpm, int numerator, int denominator, double rate)
+{
+    sampleRate = rate;
+    tempos = {{0.0, 0.0, bpm}};
+    signatures = {{0.0, numerator, denominator}};
+    events.clear();
+    const double quarters = bars * numerator * 4.0 / denominator;
+    musicLength = static_cast<juce::int64> (std::ceil (quarters * 60.0 / bpm * sampleRate));
+}
+
+double MidiSchedule::ppqAt (double seconds, double& bpm) const
+{
+    auto segment = std::upper_bound (tempos.begin(), tempos.end(), seconds,
+                                     [] (double s, const TempoSegment& t) { return s < t.startSeconds; });
+    const auto& t = *std::prev (segment);
+    bpm = t.bpm;
+    return t.startPpq + (seconds - t.startSeconds) * t.bpm / 60.0;
+}
+
+juce::AudioPlayHead::PositionInfo MidiSchedule::positionAt (juce::int64 sample) const
+{
+    const double seconds = static_cast<double> (sample) / sampleRate;
+    double bpm = 120.0;
+    const double ppq = ppqAt (seconds, bpm);
+
+    auto sig = std::upper_bound (signatures.begin(), signatures.end(), ppq,
+                                 [] (double p, const SignatureSegment& s) { return p < s.startPpq; });
+    const auto& s = *std::prev (sig);
+    const double barLength = s.numerator * 4.0 / s.denominator;
+    const double barStart = s.startPpq + std::floor ((ppq - s.startPpq) / barLength) * barLength;
+
+    juce::AudioPlayHead::PositionInfo info;
+    info.setBpm (bpm);
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature{s.numerator, s.denominator});
+    info.setTimeInSamples (sample);
+    info.setTimeInSeconds (seconds);
+    info.setPpqPosition (ppq);
+    info.setPpqPositionOfLastBarStart (barStart);
+    info.setBarCount (static_cast<juce::int64> (std::floor ((ppq - s.startPpq) / barLength)));
+    info.setIsPlaying (true);
+    return info;
+}

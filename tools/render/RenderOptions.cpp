@@ -1,0 +1,217 @@
+#include "RenderOptions.h"
+
+namespace
+{
+bool readNumber (const juce::String& text, double& value)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.-+eE"))
+        return false;
+    value = trimmed.getDoubleValue();
+    return std::isfinite (value);
+}
+
+bool readWhole (const juce::String& text, long long& value)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789"))
+        return false;
+    value = trimmed.getLargeIntValue();
+    return true;
+}
+} // namespace
+
+juce::String renderUsage()
+{
+    return "usage: ostinel-render (--midi FILE.mid | --rhythm BARS) [--bpm N] [--time-sig N/D]\n"
+           "                      [--set ID=TEXT]... [--state FILE] [--save-state FILE]\n"
+           "                      [--rate HZ] [--block N] [--tail SECONDS] [--seed N]\n"
+           "                      [--out FILE.wav] [--plugin PATH.vst3] [--library DATAFILE]\n"
+           "       ostinel-render --list-params\n";
+}
+
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
+{
+    RenderOptions o;
+    o.outFile = juce::File::getCurrentWorkingDirectory().getChildFile ("ostinel.wav");
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        // Every option but the flags takes one value.
+        auto value = [&] (juce::String& out) -> bool
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+
+        juce::String v;
+
+        if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else if (arg == "--list-params")
+            o.listParams = true;
+        else if (arg == "--midi")
+        {
+            if (!value (v))
+                return {};
+            o.midiFile = cwd.getChildFile (v);
+        }
+        else if (arg == "--rhythm")
+        {
+            long long bars = 0;
+            if (!value (v))
+                return {};
+            if (!readWhole (v, bars) || bars < 1 || bars > 10000)
+            {
+                error = "--rhythm takes a number of bars from 1 to 10000, not '" + v + "'";
+                return {};
+            }
+            o.rhythmBars = static_cast<int> (bars);
+        }
+        else if (arg == "--bpm")
+        {
+            if (!value (v))
+                return {};
+            if (!readNumber (v, o.bpm) || o.bpm < 1.0 || o.bpm > 999.0)
+            {
+                error = "--bpm takes a tempo from 1 to 999, not '" + v + "'";
+                return {};
+            }
+        }
+        else if (arg == "--time-sig")
+        {
+            if (!value (v))
+                return {};
+            long long n = 0, d = 0;
+            if (!readWhole (v.upToFirstOccurrenceOf ("/", false, false), n) ||
+                !readWhole (v.fromFirstOccurrenceOf ("/", false, false), d) || n < 1 || n > 64 ||
+                !juce::isPowerOfTwo (d) || d > 64)
+            {
+                error = "--time-sig takes N/D such as 4/4 or 6/8, not '" + v + "'";
+                return {};
+            }
+            o.timeSigNumerator = static_cast<int> (n);
+            o.timeSigDenominator = static_cast<int> (d);
+        }
+        else if (arg == "--set")
+        {
+            if (!value (v))
+                return {};
+            if (!v.containsChar ('='))
+            {
+                error = "--set takes ID=TEXT, not '" + v + "'";
+                return {};
+            }
+            o.settings.emplace_back (v.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                     v.fromFirstOccurrenceOf ("=", false, false));
+        }
+        else if (arg == "--state" || arg == "--save-state" || arg == "--out" || arg == "--plugin" || arg == "--library")
+        {
+            if (!value (v))
+                return {};
+            const auto file = cwd.getChildFile (v);
+            if (arg == "--state")
+                o.stateFile = file;
+            else if (arg == "--save-state")
+                o.saveStateFile = file;
+            else if (arg == "--out")
+                o.outFile = file;
+            else if (arg == "--plugin")
+                o.pluginFile = file;
+            else
+                o.libraryFile = file;
+        }
+        else if (arg == "--rate")
+        {
+            if (!value (v))
+                return {};
+            if (!readNumber (v, o.sampleRate) || o.sampleRate < 8000.0 || o.sampleRate > 384000.0)
+            {
+                error = "--rate takes a sample rate from 8000 to 384000, not '" + v + "'";
+                return {};
+            }
+        }
+        else if (arg == "--block")
+        {
+            long long n = 0;
+            if (!value (v))
+                return {};
+            if (!readWhole (v, n) || n < 1 || n > 65536)
+            {
+                error = "--block takes a block size from 1 to 65536, not '" + v + "'";
+                return {};
+            }
+            o.blockSize = static_cast<int> (n);
+        }
+        else if (arg == "--tail")
+        {
+            if (!value (v))
+                return {};
+            if (!readNumber (v, o.tailSeconds) || o.tailSeconds < 0.0 || o.tailSeconds > 600.0)
+            {
+                error = "--tail takes seconds from 0 to 600, not '" + v + "'";
+                return {};
+            }
+        }
+        else if (arg == "--seed")
+        {
+            long long n = 0;
+            if (!value (v))
+                return {};
+            if (!readWhole (v, n) || n > 0xFFFFFFFFLL)
+            {
+                error = "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
+                return {};
+            }
+            o.seed = static_cast<unsigned> (n);
+        }
+        else
+        {
+            error = "unknown option '" + arg + "' (see --help)";
+            return {};
+        }
+    }
+
+    if (o.help || o.listParams)
+        return o;
+
+    if (o.midiFile == juce::File() && o.rhythmBars == 0)
+    {
+        error = "nothing to render: give --midi FILE.mid or --rhythm BARS";
+        return {};
+    }
+
+    if (o.midiFile != juce::File() && o.rhythmBars > 0)
+    {
+        error = "give either --midi or --rhythm, not both";
+        return {};
+    }
+
+    if (o.midiFile != juce::File() && !o.midiFile.existsAsFile())
+    {
+        error = "MIDI file not found: " + o.midiFile.getFullPathName();
+        return {};
+    }
+
+    if (o.stateFile != juce::File() && !o.stateFile.existsAsFile())
+    {
+        error = "state file not found: " + o.stateFile.getFullPathName();
+        return {};
+    }
+
+    if (o.pluginFile != juce::File() && !o.pluginFile.exists())
+    {
+        error = "plug-in not found: " + o.pluginFile.getFullPathName();
+        return {};
+    }
+
+    return o;
+}

@@ -1,0 +1,314 @@
+// ostinel-render: plays Ostinel offline from a MIDI file or its auto-rhythm
+// and writes a 24-bit WAV. Run with --help for the options.
+
+#include "MidiSchedule.h"
+#include "OfflineRender.h"
+#include "RenderOptions.h"
+
+#include "core/KV7AudioProcessor.h"
+#include "samples/SampleManager.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+constexpr int usageError = 2;
+constexpr int runtimeError = 1;
+
+int fail (int code, const juce::String& message)
+{
+    std::cerr << "ostinel-render: " << message << std::endl;
+    return code;
+}
+
+juce::String validIds (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessor& p)
+{
+    juce::StringArray ids;
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            ids.add (ranged->paramID);
+    juce::ignoreUnused (tree);
+    return ids.joinIntoString (", ");
+}
+
+// Accepts text that shows a number, or that is exactly one of the parameter's
+// own value texts; anything else (a misspelt clap type, say) is a mistake
+// rather than something to guess at.
+bool acceptsText (juce::RangedAudioParameter& param, const juce::String& text)
+{
+    if (text.containsAnyOf ("0123456789"))
+        return true;
+
+    const int steps = param.getNumSteps();
+    for (int i = 0; i < steps && i < 1000; ++i)
+    {
+        const float v = steps > 1 ? static_cast<float> (i) / static_cast<float> (steps - 1) : 0.0f;
+        if (param.getText (v, 100) == text)
+            return true;
+    }
+    return false;
+}
+
+void showProgress (float fraction)
+{
+    if (!isatty (STDERR_FILENO))
+        return;
+    const int width = 40;
+    const int filled = juce::jlimit (0, width, static_cast<int> (fraction * width));
+    std::cerr << "\rLoading claps [" << std::string (static_cast<size_t> (filled), '#')
+              << std::string (static_cast<size_t> (width - filled), ' ') << "] " << static_cast<int> (fraction * 100)
+              << "%" << std::flush;
+}
+
+// Waits for the shared library of recorded claps; false (with the library's
+// own message) when it cannot be loaded.
+bool waitForLibrary (SampleManager& library, juce::String& error)
+{
+    while (true)
+    {
+        const int state = library.getState();
+        showProgress (library.getProgress());
+
+        if (state == SampleManager::loaded)
+            break;
+
+        if (state == SampleManager::failed)
+        {
+            if (isatty (STDERR_FILENO))
+                std::cerr << "\n";
+            error = "the clap library could not be loaded: " + library.getErrorMessage().replace ("\n", " ");
+            return false;
+        }
+
+        juce::Thread::sleep (20);
+    }
+
+    if (isatty (STDERR_FILENO))
+        std::cerr << "\n";
+    return true;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& file, double rate, int block,
+                                                       juce::String& error)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, file.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "no VST3 plug-in in " + file.getFullPathName();
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*types[0], rate, block, error);
+}
+
+// A hosted plug-in loads its own copy of the clap library, out of our sight.
+// Probe fresh instances with the same seeded crowd until two probes in a row
+// play the same non-silent audio: the library is then complete.
+bool waitForPluginLibrary (const RenderOptions& o, juce::String& error)
+{
+    juce::AudioBuffer<float> previous;
+    for (int attempt = 0; attempt < 300; ++attempt)
+    {
+        auto probe = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
+        if (probe == nullptr)
+            return false;
+
+        probe->prepareToPlay (o.sampleRate, o.blockSize);
+        std::srand (1);
+        juce::AudioBuffer<float> out (2, o.blockSize * 16);
+        out.clear();
+        juce::AudioBuffer<float> block (2, o.blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 16; ++b)
+        {
+            block.clear();
+            midi.clear();
+            if (b < 4)
+                for (int note : {60, 62, 64, 65})
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (30 + b * 30)), 0);
+            probe->processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * o.blockSize, block, ch, 0, o.blockSize);
+        }
+        probe->releaseResources();
+
+        const bool audible = out.getMagnitude (0, out.getNumSamples()) > 0.0f;
+        bool same = previous.getNumSamples() == out.getNumSamples();
+        for (int ch = 0; same && ch < 2; ++ch)
+            same = std::memcmp (previous.getReadPointer (ch), out.getReadPointer (ch),
+                                sizeof (float) * static_cast<size_t> (out.getNumSamples())) == 0;
+
+        if (audible && same)
+            return true;
+
+        previous.makeCopyOf (out);
+        juce::Thread::sleep (100);
+    }
+
+    error = "the plug-in's clap library did not finish loading";
+    return false;
+}
+
+bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+{
+    const auto temp = target.getSiblingFile ("." + target.getFileName() + ".tmp");
+    if (!temp.replaceWithData (data.getData(), data.getSize()))
+        return false;
+    if (!temp.moveFileTo (target))
+    {
+        temp.deleteFile();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto parsed = parseRenderOptions (args, error);
+    if (!parsed)
+        return fail (usageError, error);
+
+    const auto& o = *parsed;
+    if (o.help)
+    {
+        std::cout << renderUsage();
+        return 0;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (o.libraryFile != juce::File())
+    {
+        if (!o.libraryFile.existsAsFile())
+            return fail (usageError, "clap library not found: " + o.libraryFile.getFullPathName());
+        SampleManager::setDefaultDataFileOverride (o.libraryFile);
+    }
+
+    MidiSchedule schedule;
+    if (o.midiFile != juce::File())
+    {
+        if (!schedule.loadMidiFile (o.midiFile, o.sampleRate, error))
+            return fail (usageError, error);
+    }
+    else
+    {
+        schedule.makeRhythm (o.rhythmBars, o.bpm, o.timeSigNumerator, o.timeSigDenominator, o.sampleRate);
+    }
+
+    // The in-process instance holds the settings in every mode: states and
+    // texts are read by it, and a hosted plug-in takes its parameter values.
+    auto processor = std::make_unique<KV7AudioProcessor>();
+    auto& tree = processor->getParameterTree();
+
+    if (o.listParams)
+    {
+        for (auto* p : processor->getParameters())
+            if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
+                std::cout << param->paramID << "\t" << param->getName (100) << "\t"
+                          << param->getNormalisableRange().start << ".." << param->getNormalisableRange().end
+                          << "\tdefault " << param->getText (param->getDefaultValue(), 100) << "\tnow "
+                          << param->getCurrentValueAsText() << "\n";
+        return 0;
+    }
+
+    if (o.stateFile != juce::File())
+    {
+        juce::MemoryBlock block;
+        if (!o.stateFile.loadFileAsData (block))
+            return fail (usageError, "cannot read state file " + o.stateFile.getFullPathName());
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+        if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType))
+            return fail (usageError, "not an Ostinel state: " + o.stateFile.getFullPathName());
+
+        processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    for (const auto& [id, text] : o.settings)
+    {
+        auto* param = tree.getParameter (id);
+        if (param == nullptr)
+            return fail (usageError, "unknown parameter ID '" + id + "'; valid IDs: " + validIds (tree, *processor));
+        if (!acceptsText (*param, text))
+            return fail (usageError, "parameter '" + id + "' does not accept the text '" + text + "'");
+        param->setValueNotifyingHost (param->getValueForText (text));
+    }
+
+    if (o.saveStateFile != juce::File())
+    {
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        if (!writeFileAtomically (o.saveStateFile, block))
+            return fail (runtimeError, "cannot write state file " + o.saveStateFile.getFullPathName());
+    }
+
+    processor->prepareToPlay (o.sampleRate, o.blockSize);
+    if (!waitForLibrary (processor->getSampleManager(), error))
+        return fail (runtimeError, error);
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    if (o.pluginFile != juce::File())
+    {
+        if (!waitForPluginLibrary (o, error))
+            return fail (runtimeError, error);
+
+        plugin = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
+        if (plugin == nullptr)
+            return fail (runtimeError, "cannot load plug-in " + o.pluginFile.getFullPathName() + ": " + error);
+
+        const auto& ours = processor->getParameters();
+        const auto& theirs = plugin->getParameters();
+        for (int i = 0; i < ours.size() && i < theirs.size(); ++i)
+            theirs[i]->setValueNotifyingHost (ours[i]->getValue());
+
+        plugin->prepareToPlay (o.sampleRate, o.blockSize);
+    }
+
+    if (o.seed)
+        std::srand (*o.seed);
+
+    const auto tail = static_cast<juce::int64> (o.tailSeconds * o.sampleRate);
+    const auto total = schedule.getMusicLength() + tail;
+
+    const auto temp = o.outFile.getSiblingFile ("." + o.outFile.getFileName() + ".tmp");
+    bool ok = false;
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temp);
+        if (!stream->openedOk())
+            return fail (runtimeError, "cannot write " + o.outFile.getFullPathName());
+        stream->setPosition (0);
+        stream->truncate();
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), o.sampleRate, 2, 24, {}, 0));
+        if (writer == nullptr)
+        {
+            temp.deleteFile();
+            return fail (runtimeError, "cannot write " + o.outFile.getFullPathName());
+        }
+        stream.release(); // the writer owns the stream now
+
+        juce::AudioProcessor& target = plugin != nullptr ? static_cast<juce::AudioProcessor&> (*plugin) : *processor;
+        ok = OfflineRender::run (target, schedule, total, o.blockSize, *writer, error);
+    }
+
+    if (!ok || !temp.moveFileTo (o.outFile))
+    {
+        temp.deleteFile();
+        return fail (runtimeError, error.isNotEmpty() ? error : "cannot write " + o.outFile.getFullPathName());
+    }
+
+    std::cout << "Wrote " << juce::String (static_cast<double> (total) / o.sampleRate, 2) << " s to "
+              << o.outFile.getFullPathName() << std::endl;
+    return 0;
+}
