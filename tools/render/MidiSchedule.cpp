@@ -147,6 +147,7 @@ juce::AudioPlayHead::PositionInfo MidiSchedule::positionAt (juce::int64 sample) 
     info.setPpqPosition (ppq);
     info.setPpqPositionOfLastBarStart (barStart);
     info.setBarCount (static_cast<juce::int64> (std::floor ((ppq - s.startPpq) / barLength)));
-    info.setIsPlaying (true);
+    // The transport stops where the music ends; the tail only lets the claps ring out.
+    info.setIsPlaying (sample < musicLength);
     return info;
 }

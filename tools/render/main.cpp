@@ -209,17 +209,6 @@ int main (int argc, char* argv[])
     auto processor = std::make_unique<KV7AudioProcessor>();
     auto& tree = processor->getParameterTree();
 
-    if (o.listParams)
-    {
-        for (auto* p : processor->getParameters())
-            if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
-                std::cout << param->paramID << "\t" << param->getName (100) << "\t"
-                          << param->getNormalisableRange().start << ".." << param->getNormalisableRange().end
-                          << "\tdefault " << param->getText (param->getDefaultValue(), 100) << "\tnow "
-                          << param->getCurrentValueAsText() << "\n";
-        return 0;
-    }
-
     if (o.stateFile != juce::File())
     {
         juce::MemoryBlock block;
@@ -241,6 +230,17 @@ int main (int argc, char* argv[])
         if (!acceptsText (*param, text))
             return fail (usageError, "parameter '" + id + "' does not accept the text '" + text + "'");
         param->setValueNotifyingHost (param->getValueForText (text));
+    }
+
+    if (o.listParams)
+    {
+        for (auto* p : processor->getParameters())
+            if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
+                std::cout << param->paramID << "\t" << param->getName (100) << "\t"
+                          << param->getNormalisableRange().start << ".." << param->getNormalisableRange().end
+                          << "\tdefault " << param->getText (param->getDefaultValue(), 100) << "\tnow "
+                          << param->getCurrentValueAsText() << "\n";
+        return 0;
     }
 
     if (o.saveStateFile != juce::File())

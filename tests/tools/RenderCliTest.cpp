@@ -1,0 +1,261 @@
+// Runs ostinel-render as a process: what a musician or a build machine sees.
+
+#include "samples/SampleManager.h"
+#include "support/FixtureLibrary.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace
+{
+struct Result
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Result run (const juce::StringArray& args)
+{
+    juce::StringArray command{OSTINEL_RENDER};
+    command.addArray (args);
+    juce::ChildProcess process;
+    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+    Result r;
+    r.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    r.exitCode = static_cast<int> (process.getExitCode());
+    return r;
+}
+
+// A library whose every recording is a short click with a sharp attack, so
+// onsets are easy to find.
+class RenderCli : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<juce::TemporaryFile> ("render-cli");
+        dir->getFile().createDirectory();
+        library = dir->getFile().getChildFile ("fixture.bin");
+        writeFixtureLibrary (library, 480, [] (int, int, int frame) { return 0.5f * std::exp (-frame / 40.0f); });
+    }
+
+    static void TearDownTestSuite()
+    {
+        dir->getFile().deleteRecursively();
+        dir.reset();
+    }
+
+    juce::File file (const char* name) const { return dir->getFile().getChildFile (name); }
+
+    static juce::AudioBuffer<float> readWav (const juce::File& f, double& rate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (f.createInputStream().release(), true));
+        juce::AudioBuffer<float> buffer;
+        if (reader == nullptr)
+            return buffer;
+        rate = reader->sampleRate;
+        buffer.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        return buffer;
+    }
+
+    static inline std::unique_ptr<juce::TemporaryFile> dir;
+    static inline juce::File library;
+};
+} // namespace
+
+TEST_F (RenderCli, CommandLineMistakesExitTwoAndWriteNothing)
+{
+    const auto out = file ("mistake.wav");
+    const auto state = file ("garbage.state");
+    state.replaceWithText ("this is not a state");
+
+    const juce::StringArray lib{"--library", library.getFullPathName(), "--out", out.getFullPathName()};
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* mentions;
+    };
+
+    const Case cases[]{
+        {{"--rhythm", "1", "--frobnicate"}, "--frobnicate"},
+        {{"--rhythm", "1", "--set", "loudness=3"}, "loudness"},
+        {{"--rhythm", "1", "--set", "sound=Clap"}, "Clap"},
+        {{"--rhythm", "1", "--set", "volume=loud"}, "loud"},
+        {{"--midi", "/nonexistent/phrase.mid"}, "phrase.mid"},
+        {{"--rhythm", "1", "--state", state.getFullPathName()}, "garbage.state"},
+        {{"--rhythm", "zero"}, "zero"},
+        {{"--rhythm", "1", "--rate", "-5"}, "-5"},
+        {{"--rhythm"}, "--rhythm"},
+        {{}, "--midi"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.addArray (lib);
+        const auto r = run (args);
+        SCOPED_TRACE (args.joinIntoString (" "));
+        EXPECT_EQ (r.exitCode, 2);
+        EXPECT_EQ (r.output.trim().indexOfChar ('\n'), -1) << r.output; // one line
+        EXPECT_TRUE (r.output.contains (c.mentions)) << r.output;
+        EXPECT_FALSE (out.exists());
+    }
+}
+
+TEST_F (RenderCli, MissingLibraryIsAClearError)
+{
+    const auto out = file ("nolib.wav");
+    const auto r =
+        run ({"--rhythm", "1", "--library", file ("absent.bin").getFullPathName(), "--out", out.getFullPathName()});
+    EXPECT_NE (r.exitCode, 0);
+    EXPECT_TRUE (r.output.contains ("absent.bin")) << r.output;
+    EXPECT_FALSE (out.exists());
+}
+
+TEST_F (RenderCli, SeedMakesRendersBitIdentical)
+{
+    const auto a = file ("a.wav"), b = file ("b.wav");
+    for (const auto& out : {a, b})
+    {
+        const auto r = run ({"--rhythm", "2", "--seed", "7", "--set", "clappers=8", "--library",
+                             library.getFullPathName(), "--out", out.getFullPathName()});
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+    }
+
+    juce::MemoryBlock da, db;
+    ASSERT_TRUE (a.loadFileAsData (da));
+    ASSERT_TRUE (b.loadFileAsData (db));
+    EXPECT_GT (da.getSize(), 1000u);
+    EXPECT_TRUE (da == db);
+}
+
+TEST_F (RenderCli, RhythmClapsOnThePatternSteps)
+{
+    const auto out = file ("rhythm.wav");
+    // One clapper without looseness: the onset is the step time itself.
+    const auto r = run ({"--rhythm", "4", "--bpm", "120", "--rate", "48000", "--tail", "0.5", "--set", "clappers=1",
+                         "--set", "slop=0%", "--library", library.getFullPathName(), "--out", out.getFullPathName()});
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    double rate = 0;
+    const auto audio = readWav (out, rate);
+    ASSERT_EQ (rate, 48000.0);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+
+    // Expected onsets: steps 4 and 12 of each of 4 bars (a sixteenth is 6000 samples).
+    std::vector<int> expected;
+    for (int bar = 0; bar < 4; ++bar)
+        for (int step : {4, 12})
+            expected.push_back ((bar * 16 + step) * 6000);
+
+    // Onsets: the first sample above a threshold after a stretch of quiet.
+    std::vector<int> onsets;
+    int quiet = 100000;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const float level = std::abs (audio.getSample (0, i)) + std::abs (audio.getSample (1, i));
+        if (level > 1e-3f && quiet > 2000)
+            onsets.push_back (i);
+        quiet = level > 1e-3f ? 0 : quiet + 1;
+    }
+
+    ASSERT_EQ (onsets.size(), expected.size()) << ::testing::PrintToString (onsets);
+    for (size_t i = 0; i < onsets.size(); ++i)
+        EXPECT_NEAR (onsets[i], expected[i], 2) << "onset " << i;
+}
+
+TEST_F (RenderCli, StatesSaveAndLoad)
+{
+    const auto saved = file ("saved.state");
+    const auto r1 =
+        run ({"--rhythm", "1", "--set", "clappers=6", "--set", "sound=Snap", "--save-state", saved.getFullPathName(),
+              "--library", library.getFullPathName(), "--out", file ("s1.wav").getFullPathName()});
+    ASSERT_EQ (r1.exitCode, 0) << r1.output;
+    ASSERT_TRUE (saved.existsAsFile());
+
+    const auto r2 = run ({"--list-params", "--state", saved.getFullPathName()});
+    ASSERT_EQ (r2.exitCode, 0) << r2.output;
+    EXPECT_TRUE (r2.output.contains ("now 6")) << r2.output;
+    EXPECT_TRUE (r2.output.contains ("now Snap")) << r2.output;
+}
+
+TEST_F (RenderCli, MidiNotesStartAtTheirTimesThroughTheTempoMap)
+{
+    // 960 ticks per quarter; 120 bpm for the first bar, then 90 bpm.
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (666667), 3840);
+    const int noteTicks[]{0, 960, 2880, 3840, 4800};
+    const int notes[]{60, 62, 64, 65, 72};
+    for (int i = 0; i < 5; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, notes[i], static_cast<juce::uint8> (100)), noteTicks[i]);
+        track.addEvent (juce::MidiMessage::noteOff (1, notes[i]), noteTicks[i] + 100);
+    }
+    track.updateMatchedPairs();
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    const auto midiFile = file ("phrase.mid");
+    {
+        juce::FileOutputStream stream (midiFile);
+        stream.setPosition (0);
+        stream.truncate();
+        ASSERT_TRUE (midi.writeTo (stream, 1));
+    }
+
+    const auto out = file ("phrase.wav");
+    const auto r = run ({"--midi", midiFile.getFullPathName(), "--rate", "44100", "--tail", "0.5", "--set",
+                         "auto_rhythm=Off", "--set", "clappers=1", "--set", "slop=0%", "--library",
+                         library.getFullPathName(), "--out", out.getFullPathName()});
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    double rate = 0;
+    const auto audio = readWav (out, rate);
+    ASSERT_EQ (rate, 44100.0);
+
+    // Seconds: 0, 0.5, 1.5, 2.0, then one quarter at 90 bpm later: 2.6667.
+    const double times[]{0.0, 0.5, 1.5, 2.0, 2.0 + 60.0 / 90.0};
+    for (double t : times)
+    {
+        const int at = static_cast<int> (std::llround (t * 44100.0));
+        // Silent just before, sounding right after.
+        EXPECT_EQ (audio.getMagnitude (at > 200 ? at - 200 : 0, at > 200 ? 199 : at), 0.0f) << t;
+        EXPECT_GT (audio.getMagnitude (at, 64), 1e-3f) << t;
+    }
+}
+
+// The built VST3 reads the installed factory library, so this needs the set-up
+// to have installed it.
+TEST_F (RenderCli, PluginAndInProcessRendersAreBitIdentical)
+{
+    if (!SampleManager::getDefaultDataFile().existsAsFile())
+        GTEST_SKIP() << "no installed clap library at " << SampleManager::getDefaultDataFile().getFullPathName();
+
+    const auto inProcess = file ("in-process.wav"), hosted = file ("hosted.wav");
+    const juce::StringArray common{"--rhythm", "2", "--seed", "11", "--set", "clappers=8", "--set", "echo_level=60%"};
+
+    auto a = common;
+    a.addArray ({"--out", inProcess.getFullPathName()});
+    const auto r1 = run (a);
+    ASSERT_EQ (r1.exitCode, 0) << r1.output;
+
+    auto b = common;
+    b.addArray ({"--plugin", OSTINEL_VST3_BUNDLE, "--out", hosted.getFullPathName()});
+    const auto r2 = run (b);
+    ASSERT_EQ (r2.exitCode, 0) << r2.output;
+
+    juce::MemoryBlock da, db;
+    ASSERT_TRUE (inProcess.loadFileAsData (da));
+    ASSERT_TRUE (hosted.loadFileAsData (db));
+    EXPECT_TRUE (da == db);
+}
