@@ -17,7 +17,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev \
     libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
     libgl-dev libglu1-mesa-dev libcurl4-openssl-dev \
-    libgtest-dev libgmock-dev libbenchmark-dev >/dev/null
+    libgtest-dev libgmock-dev libbenchmark-dev time >/dev/null
 
 echo "== Building"
 # ccache shares compiled framework code between build folders of this checkout.
@@ -41,7 +41,18 @@ echo "   VST3: $HOME/.vst3/Ostinel.vst3"
 echo "   LV2:  $HOME/.lv2/Ostinel.lv2"
 echo "   Standalone: $ARTEFACTS/Standalone/Ostinel"
 
-echo "== Main job: loading the installed VST3 as a host does"
-"$BUILD_DIR/tools/ostinel-list" "$HOME/.vst3/Ostinel.vst3" | head -n 25
+echo "== Main job"
+"$BUILD_DIR/tools/ostinel-list" "$HOME/.vst3/Ostinel.vst3" | head -n 4
+if [ -f /opt/Tesselby/Ostinel/OSLData.bin ]; then
+    mkdir -p demo
+    "$BUILD_DIR/tools/ostinel-render" --rhythm 4 --seed 1 --out demo/ostinel-rhythm.wav
+    "$BUILD_DIR/tools/ostinel-render" --midi examples/four-claps.mid --set auto_rhythm=Off --set clappers=6 \
+        --seed 1 --out demo/ostinel-four-claps.wav
+    echo "Demo renders: $PWD/demo/ostinel-rhythm.wav (the default pattern, 4 bars)"
+    echo "              $PWD/demo/ostinel-four-claps.wav (Basic, Bright, Soft and Snap)"
+else
+    echo "No clap library at /opt/Tesselby/Ostinel/OSLData.bin: the plug-in will stay silent."
+fi
 echo
-echo "Done. Rescan plug-ins in your DAW (VST3 in ~/.vst3, LV2 in ~/.lv2) and load 'Ostinel' by Tesselby as an instrument."
+echo "Done. In your DAW, rescan plug-ins (VST3 in ~/.vst3, LV2 in ~/.lv2) and load"
+echo "'Ostinel' by Tesselby on an instrument track; play C, D, E or F, or start the transport."

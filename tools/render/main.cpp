@@ -9,6 +9,7 @@
 #include "samples/SampleManager.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <unistd.h>
 
@@ -281,6 +282,7 @@ int main (int argc, char* argv[])
 
     const auto temp = o.outFile.getSiblingFile ("." + o.outFile.getFileName() + ".tmp");
     bool ok = false;
+    double renderCpuSeconds = 0.0;
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temp);
         if (!stream->openedOk())
@@ -299,7 +301,9 @@ int main (int argc, char* argv[])
         stream.release(); // the writer owns the stream now
 
         juce::AudioProcessor& target = plugin != nullptr ? static_cast<juce::AudioProcessor&> (*plugin) : *processor;
+        const auto cpuStart = std::clock();
         ok = OfflineRender::run (target, schedule, total, o.blockSize, *writer, error);
+        renderCpuSeconds = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
     }
 
     if (!ok || !temp.moveFileTo (o.outFile))
@@ -308,7 +312,11 @@ int main (int argc, char* argv[])
         return fail (runtimeError, error.isNotEmpty() ? error : "cannot write " + o.outFile.getFullPathName());
     }
 
-    std::cout << "Wrote " << juce::String (static_cast<double> (total) / o.sampleRate, 2) << " s to "
-              << o.outFile.getFullPathName() << std::endl;
+    const double audioSeconds = static_cast<double> (total) / o.sampleRate;
+    std::cout << "Wrote " << juce::String (audioSeconds, 2) << " s to " << o.outFile.getFullPathName() << std::endl;
+    // Rendering only (loading excluded), for the performance comparisons.
+    std::cout << "Render CPU time " << juce::String (renderCpuSeconds, 3) << " s: "
+              << juce::String (renderCpuSeconds > 0.0 ? audioSeconds / renderCpuSeconds : 0.0, 1)
+              << "x real time" << std::endl;
     return 0;
 }
