@@ -2,12 +2,11 @@
 
 #include "core/KV7Settings.h"
 #include "engine/RoomPosition.h"
+#include "samples/RecordingCatalogue.h"
 #include "samples/SampleManager.h"
 
 namespace
 {
-constexpr int echoGroup = 4;
-constexpr int echoMic = 3;
 constexpr int brightSound = 1;
 constexpr int softSound = 2;
 } // namespace
@@ -31,7 +30,9 @@ void EchoChamber::setSettings (KV7Settings* s) noexcept
 void EchoChamber::start (int sound, float g, int layer, int take, int delayFrames) noexcept
 {
     const SampleManager* manager = settings != nullptr ? settings->getSampleManager() : nullptr;
-    sample.setBuffer (manager != nullptr ? manager->getSample (echoGroup, layer, echoMic, take) : nullptr);
+    sample.setBuffer (manager != nullptr
+                          ? manager->getSample (RecordingCatalogue::echoGroup, layer, RecordingCatalogue::echo, take)
+                          : nullptr);
     sample.start (delayFrames);
 
     gain = g;

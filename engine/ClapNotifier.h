@@ -50,8 +50,9 @@ private:
     void timerCallback() override;
 
     KV7Settings& settings;
-    juce::AbstractFifo fifo{capacity};
-    std::array<Notification, capacity> queue{};
+    // The FIFO keeps one slot free to tell full from empty.
+    juce::AbstractFifo fifo{capacity + 1};
+    std::array<Notification, capacity + 1> queue{};
     std::vector<Notification> waiting;
     std::atomic<int> dropped{0};
 };

@@ -2,17 +2,14 @@
 
 #include "core/KV7Settings.h"
 #include "engine/RoomPosition.h"
+#include "samples/RecordingCatalogue.h"
 #include "samples/SampleManager.h"
 
-namespace
-{
-// Mic indices of the recording table.
-constexpr int ribbonMic = 0;
-constexpr int condenserMic = 1;
-constexpr int roomMic = 2;
-constexpr int echoMic = 3;
-constexpr int snapGroup = 3;
-} // namespace
+using RecordingCatalogue::condenser;
+using RecordingCatalogue::echo;
+using RecordingCatalogue::ribbon;
+using RecordingCatalogue::room;
+using RecordingCatalogue::snapGroup;
 
 Clapper::Clapper()
 {
@@ -54,10 +51,10 @@ void Clapper::loadSamples (int group, int layer, int take) noexcept
     const auto lookup = [&] (int g, int mic)
     { return manager != nullptr ? manager->getSample (g, layer, mic, take) : nullptr; };
 
-    const int closeMic = settings != nullptr && settings->getCloseMicIndex() == 0 ? ribbonMic : condenserMic;
+    const int closeMic = settings != nullptr && settings->getCloseMicIndex() == 0 ? ribbon : condenser;
     closeSample.setBuffer (lookup (group, closeMic));
-    roomSample.setBuffer (lookup (group, roomMic));
-    extraSample.setBuffer (group == snapGroup ? lookup (snapGroup, echoMic) : nullptr);
+    roomSample.setBuffer (lookup (group, room));
+    extraSample.setBuffer (group == snapGroup ? lookup (snapGroup, echo) : nullptr);
 }
 
 void Clapper::start (int group, float g, int layer, int take, int delayFrames) noexcept

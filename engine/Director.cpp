@@ -3,14 +3,15 @@
 #include "core/KV7Settings.h"
 #include "engine/ClapNotifier.h"
 #include "engine/ClapRandom.h"
+#include "samples/RecordingCatalogue.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int snapGroup = 3;
-constexpr int echoGroup = 4;
+using RecordingCatalogue::echoGroup;
+using RecordingCatalogue::snapGroup;
 
 // A velocity selects the first column whose threshold is greater than it.
 constexpr int layerThresholds[5][5]{
