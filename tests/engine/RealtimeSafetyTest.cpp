@@ -1,0 +1,115 @@
+#include "core/KV7AudioProcessor.h"
+#include "engine/AllocationCounter.h"
+#include "engine/FixtureRecordings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// Every processor of this program shares the fixture library.
+class FixtureEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        file = FixtureRecordings::write();
+        SampleManager::setDefaultDataFileOverride (file->getFile());
+    }
+
+    void TearDown() override { SampleManager::setDefaultDataFileOverride ({}); }
+
+private:
+    std::unique_ptr<juce::TemporaryFile> file;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment (new FixtureEnvironment);
+
+void setParameter (KV7AudioProcessor& p, const char* id, float plainValue)
+{
+    auto* param = p.getParameterTree().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
+}
+} // namespace
+
+TEST (RealtimeSafety, CounterSeesAllocationsAndFrees)
+{
+    AllocationCounter::Scope scope;
+    {
+        juce::AudioBuffer<float> buffer (2, 64); // the framework's heap block: malloc
+        std::vector<int> v (3);                  // operator new
+    }
+    EXPECT_GE (scope.counts().allocations, 2);
+    EXPECT_GE (scope.counts().frees, 2);
+}
+
+TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
+{
+    KV7AudioProcessor processor;
+    processor.getSampleManager().loadAll (0);
+    ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
+
+    constexpr int maxBlock = 512;
+    processor.prepareToPlay (48000.0, maxBlock);
+
+    // Every stage busy: eight clappers, loose timing, a narrow image,
+    // a decaying echo, tilt, presence, compression, pitch and a volume ramp.
+    setParameter (processor, "clappers", 8.0f);
+    setParameter (processor, "slop", 1.0f);
+    setParameter (processor, "spread", 0.1f);
+    setParameter (processor, "pan", 0.3f);
+    setParameter (processor, "echo_level", 1.0f);
+    setParameter (processor, "decay", 0.3f);
+    setParameter (processor, "tilt", 0.5f);
+    setParameter (processor, "mid_gain", 0.5f);
+    setParameter (processor, "comp", 0.7f);
+    setParameter (processor, "pitch", 3.0f);
+    setParameter (processor, "volume", 0.8f);
+
+    // Host blocks of many lengths, including one longer than announced.
+    const int blockSizes[]{512, 480, 128, 64, 1, 511, 300, 1024, 256, 2};
+    const juce::uint8 sysex[]{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+    juce::AudioBuffer<float> buffer (2, 1024);
+    float peak = 0.0f;
+
+    for (int block = 0; block < 600; ++block)
+    {
+        const int n = blockSizes[block % std::size (blockSizes)];
+        buffer.setSize (2, n, false, false, true);
+
+        // A dense stream: notes of all four clap types in several octaves.
+        juce::MidiBuffer midi;
+        for (int k = 0; k < 4; ++k)
+        {
+            const int note = 36 + 12 * ((block + k) % 5) + (k == 0 ? 0 : k == 1 ? 2 : k == 2 ? 4 : 5);
+            midi.addEvent (
+                juce::MidiMessage::noteOn (1 + k, note, static_cast<juce::uint8> (20 + (block * 7 + k * 31) % 108)),
+                (k * n) / 4);
+        }
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 977) % 16384), n - 1);
+        if (block % 50 == 0)
+            midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, sizeof (sysex)), 0);
+        if (block % 40 == 0)
+            processor.triggerPreview (100);
+
+        AllocationCounter::Counts counts;
+        {
+            AllocationCounter::Scope scope;
+            processor.processBlock (buffer, midi);
+            counts = scope.counts();
+        }
+
+        ASSERT_EQ (counts.allocations, 0) << "block " << block << " of " << n << " samples";
+        ASSERT_EQ (counts.frees, 0) << "block " << block << " of " << n << " samples";
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        peak = std::max (peak, buffer.getMagnitude (0, n));
+    }
+
+    // The engine really played.
+    EXPECT_GT (peak, 0.01f);
+}
