@@ -1,0 +1,211 @@
+#include "core/KV7AudioProcessor.h"
+#include "engine/ClapRandom.h"
+#include "engine/FixtureRecordings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// Every processor of this program shares the fixture library.
+class FixtureEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        file = FixtureRecordings::write();
+        SampleManager::setDefaultDataFileOverride (file->getFile());
+    }
+
+    void TearDown() override { SampleManager::setDefaultDataFileOverride ({}); }
+
+private:
+    std::unique_ptr<juce::TemporaryFile> file;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment (new FixtureEnvironment);
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+struct Rig
+{
+    Rig()
+    {
+        processor.getSampleManager().loadAll (0);
+        processor.prepareToPlay (sampleRate, blockSize);
+        // Keep the master chain's own memory (compressor envelope) out of
+        // comparisons between renders.
+        set ("comp", 0.0f);
+    }
+
+    void set (const char* id, float plainValue)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    }
+
+    juce::AudioBuffer<float> render (int note = -1, int velocity = 100, int offset = 0)
+    {
+        juce::MidiBuffer midi;
+        if (note >= 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)), offset);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        processor.processBlock (buffer, midi);
+        return buffer;
+    }
+
+    const Director& lastDirector() const
+    {
+        const auto& pool = processor.getVoicePool();
+        return pool.getDirector (pool.getRotationIndex());
+    }
+
+    KV7AudioProcessor processor;
+};
+
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float d = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            d = std::max (d, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return d;
+}
+} // namespace
+
+TEST (ProcessorRender, NoteClassesPlayTheirClapTypes)
+{
+    struct Case
+    {
+        int note, group;
+        bool echoChambers; // Snap's echo plays inside its clappers
+    };
+
+    const Case cases[]{{60, 0, true}, {74, 1, true}, {52, 2, true}, {65, 3, false}};
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.set ("echo_level", 1.0f);
+        const auto out = rig.render (c.note);
+        EXPECT_GT (out.getMagnitude (0, blockSize), 0.01f) << c.note;
+
+        const auto& director = rig.lastDirector();
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (director.getClapper (i).getCurrentClap().group, c.group) << c.note;
+            EXPECT_EQ (director.getEchoChamber (i).isActive(), c.echoChambers) << c.note;
+        }
+    }
+
+    // Snap's own echo recording is heard through its clappers.
+    const auto snapWithEcho = [] (float echoLevel)
+    {
+        Rig rig;
+        rig.set ("echo_level", echoLevel);
+        ClapRandom::seed (5);
+        return rig.render (65);
+    };
+    EXPECT_GT (maxDifference (snapWithEcho (1.0f), snapWithEcho (0.0f)), 0.01f);
+}
+
+TEST (ProcessorRender, EchoLevelZeroSilencesEchoesWithoutStoppingThem)
+{
+    // Two instances play the same Basic clap: one with echo throughout, one
+    // without. Turning the echo down makes them sound alike while the echo
+    // chambers still run; turning it up again brings the echo back.
+    Rig withEcho, without;
+    withEcho.set ("echo_level", 1.0f);
+    without.set ("echo_level", 0.0f);
+
+    ClapRandom::seed (9);
+    const auto first = withEcho.render (60);
+    ClapRandom::seed (9);
+    const auto reference = without.render (60);
+    EXPECT_GT (maxDifference (first, reference), 0.01f);
+
+    withEcho.set ("echo_level", 0.0f);
+    for (int block = 0; block < 2; ++block)
+    {
+        EXPECT_LT (maxDifference (withEcho.render(), without.render()), 1e-5f);
+        EXPECT_TRUE (withEcho.lastDirector().getEchoChamber (0).isActive());
+    }
+
+    withEcho.set ("echo_level", 1.0f);
+    EXPECT_GT (maxDifference (withEcho.render(), without.render()), 0.01f);
+}
+
+TEST (ProcessorRender, OutputIsThePoolMixTimesTwoTimesTheVolumeRamp)
+{
+    Rig rig;
+    rig.set ("echo_level", 0.5f);
+    rig.set ("clappers", 6.0f);
+    rig.set ("volume", 0.35f); // gain 0.35^2 / 0.7 = 0.175, reached over 50 ms
+    const auto& s = rig.processor.getSettings();
+
+    // A bare voice pool on the same library with the same settings.
+    KV7Settings settings (&rig.processor.getSampleManager());
+    settings.setSampleRate (static_cast<float> (sampleRate));
+    settings.setClapperCount (s.getClapperCount());
+    settings.setLooseness (s.getLooseness());
+    settings.setSpread (s.getSpread());
+    settings.setPan (s.getPan());
+    settings.setAmbience (s.getAmbience());
+    settings.setEchoGain (s.getEchoGain());
+    settings.setCompression (s.getCompression());
+    settings.setTilt (s.getTilt());
+    settings.setPresence (s.getPresence());
+    settings.setVelocityScale (s.getVelocityScale());
+    settings.setCloseMicIndex (s.getCloseMicIndex());
+    settings.setDecayTime (s.getDecayTime());
+    settings.setPitch (s.getPitch());
+    settings.update();
+    VoicePool pool (&settings);
+    pool.prepareToPlay (blockSize, sampleRate);
+
+    // The volume gain: a linear 50 ms ramp from 1 to 0.175.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> volume;
+    volume.reset (sampleRate, 0.05);
+    volume.setCurrentAndTargetValue (1.0f);
+    volume.setTargetValue (0.35f * 0.35f / 0.7f);
+    int frame = 0;
+
+    for (int block = 0; block < 12; ++block)
+    {
+        const int note = block == 0 ? 60 : (block == 3 ? 62 : -1);
+
+        ClapRandom::seed (static_cast<unsigned> (block + 1));
+        const auto out = rig.render (note, 110, 17);
+
+        ClapRandom::seed (static_cast<unsigned> (block + 1));
+        if (note >= 0)
+            pool.trigger (KV7AudioProcessor::soundForNote (note), 110, 17);
+        juce::AudioBuffer<float> mix (2, blockSize);
+        pool.getNextAudioBlock (juce::AudioSourceChannelInfo (&mix, 0, blockSize));
+
+        for (int i = 0; i < blockSize; ++i, ++frame)
+        {
+            const float gain = volume.getNextValue();
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float expected = mix.getSample (ch, i) * 2.0f * gain;
+                ASSERT_NEAR (out.getSample (ch, i), expected, 1e-6f * std::abs (expected) + 1e-7f) << "frame " << frame;
+            }
+        }
+    }
+}
+
+TEST (ProcessorRender, InstancesAfterLoadingAreReadyAtOnce)
+{
+    // The display follows at the first block after loading, and an instance
+    // created once the library is loaded starts ready.
+    Rig first;
+    EXPECT_EQ (first.processor.getSettings().getDisplayMode(), 0);
+    first.render();
+    EXPECT_EQ (first.processor.getSettings().getDisplayMode(), 1);
+
+    KV7AudioProcessor second;
+    EXPECT_EQ (second.getSettings().getDisplayMode(), 1);
+}
