@@ -1,4 +1,5 @@
 #include "core/KV7Settings.h"
+#include "engine/FixtureRecordings.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +154,39 @@ TEST (KV7Settings, ClapReportsAndNoteOnsReachListeners)
     s.notifyNoteOn (2);
     EXPECT_EQ (clapRecorder.claps.size(), 1u);
     EXPECT_EQ (noteRecorder.sounds.size(), 1u);
+}
+
+TEST (KV7Settings, DisplayModeFollowsTheLibraryOnce)
+{
+    struct ModeRecorder : DisplayModeListener
+    {
+        void displayModeChanged (int mode) override { modes.push_back (mode); }
+        std::vector<int> modes;
+    };
+
+    // A library that failed to load keeps the display in its loading mode.
+    {
+        SampleManager failed (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-library.bin"));
+        ASSERT_EQ (failed.getState(), SampleManager::failed);
+        KV7Settings s (&failed);
+        ModeRecorder recorder;
+        s.addDisplayModeListener (&recorder);
+        s.update();
+        EXPECT_EQ (s.getDisplayMode(), 0);
+        EXPECT_TRUE (recorder.modes.empty());
+        s.removeDisplayModeListener (&recorder);
+    }
+
+    // A loaded one switches it to ready at the next update, once.
+    const auto file = FixtureRecordings::write();
+    const auto loaded = FixtureRecordings::load (file->getFile());
+    KV7Settings s (loaded.get());
+    ModeRecorder recorder;
+    s.addDisplayModeListener (&recorder);
+    s.update();
+    s.update();
+    EXPECT_EQ (s.getDisplayMode(), 1);
+    EXPECT_EQ (recorder.modes, std::vector<int>{1});
+    s.removeDisplayModeListener (&recorder);
 }
