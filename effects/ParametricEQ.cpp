@@ -1,5 +1,7 @@
 #include "effects/ParametricEQ.h"
 
+#include "effects/Silence.h"
+
 #include <cmath>
 
 void ParametricEQ::Section::design (double fs, double f, double bw, double gainDb, int type) noexcept
@@ -133,6 +135,11 @@ void ParametricEQ::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         redesign();
 
     auto& buffer = *info.buffer;
+
+    // At rest, silence stays silence (exactly): idle engines skip the work.
+    if (left.isAtRest() && right.isAtRest() && isSilent (buffer, info.startSample, info.numSamples))
+        return;
+
     if (buffer.getNumChannels() > 0)
         left.process (buffer.getWritePointer (0, info.startSample), info.numSamples);
     if (buffer.getNumChannels() > 1)

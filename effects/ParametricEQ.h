@@ -25,6 +25,7 @@ public:
         // fs in Hz, f the centre in Hz, bw in octaves, gainDb in dB.
         void design (double fs, double f, double bw, double gainDb, int type) noexcept;
         void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
+        bool isAtRest() const noexcept { return x1 == 0.0 && x2 == 0.0 && y1 == 0.0 && y2 == 0.0; }
         void process (float* samples, int numSamples) noexcept;
     };
 

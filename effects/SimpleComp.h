@@ -24,6 +24,8 @@ public:
 
     // Level over threshold the envelope holds, in dB.
     double getEnvelope() const noexcept { return envelope - offset; }
+    // With the envelope back at the offset, silent frames pass unchanged.
+    bool isAtRest() const noexcept { return envelope == offset; }
 
     // Compresses one frame in place.
     void process (float& left, float& right) noexcept;

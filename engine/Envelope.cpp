@@ -2,6 +2,7 @@
 
 #include "core/KV7Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Envelope::start (int delayFrames) noexcept
@@ -32,31 +33,38 @@ void Envelope::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 
     auto& buffer = *info.buffer;
     const int numChannels = std::min (2, buffer.getNumChannels());
-
-    if (state == off)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.clear (ch, info.startSample, info.numSamples);
-        return;
-    }
-
-    const float u = settings != nullptr ? settings->getDecayStep() : 0.0f;
-    const float k = 1.0f - 1.0f / (settings != nullptr ? settings->getDecayCurve() : 0.5f);
+    const int n = info.numSamples;
 
     float* channels[2]{};
     for (int ch = 0; ch < numChannels; ++ch)
         channels[ch] = buffer.getWritePointer (ch, info.startSample);
 
-    float e = phase;
-
-    for (int i = 0; i < info.numSamples; ++i)
+    const auto applyGain = [&] (int from, int to, float gain)
     {
-        float gain;
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch] + from, gain, to - from);
+    };
 
+    const float u = settings != nullptr ? settings->getDecayStep() : 0.0f;
+    // Shape s = 0.5 (k = -1) is linear; smaller s holds the level longer and
+    // drops it late.
+    const float k = 1.0f - 1.0f / (settings != nullptr ? settings->getDecayCurve() : 0.5f);
+    const auto decayGain = [k] (float e) { return 1.0f - e / ((e - 1.0f) * k + e); };
+
+    float e = phase;
+    int i = 0;
+
+    // The block is taken in runs of one state; a hold passes the signal as it is.
+    while (i < n)
+    {
         if (state == hold)
         {
-            gain = 1.0f;
-            if (--holdCounter <= 0)
+            // The frame on which the counter runs out is still held.
+            const int run = std::min (n - i, std::max (1, holdCounter));
+            holdCounter -= run;
+            i += run;
+
+            if (holdCounter <= 0)
             {
                 state = decay;
                 e = 0.0f;
@@ -64,20 +72,34 @@ void Envelope::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         }
         else if (state == decay)
         {
-            // Shape s = 0.5 (k = -1) is linear; smaller s holds the level
-            // longer and drops it late.
-            gain = 1.0f - e / ((e - 1.0f) * k + e);
-            e += u;
-            if (e > 1.0f)
-                state = off;
+            if (u == 0.0f)
+            {
+                // Without a decay step the gain stays where it is.
+                if (const float gain = decayGain (e); gain != 1.0f)
+                    applyGain (i, n, gain);
+                i = n;
+            }
+            else
+            {
+                for (; i < n && state == decay; ++i)
+                {
+                    // This frame's gain uses the phase before the step.
+                    const float gain = decayGain (e);
+                    e += u;
+                    if (e > 1.0f)
+                        state = off;
+
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        channels[ch][i] *= gain;
+                }
+            }
         }
         else
         {
-            gain = 0.0f;
+            for (int ch = 0; ch < numChannels; ++ch)
+                std::fill (channels[ch] + i, channels[ch] + n, 0.0f);
+            i = n;
         }
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] *= gain;
     }
 
     phase = e;

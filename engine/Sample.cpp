@@ -39,41 +39,21 @@ void Sample::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     float* left = dest.getWritePointer (0, info.startSample);
     float* right = numChannels > 1 ? dest.getWritePointer (1, info.startSample) : nullptr;
 
-    const float* s0 = buffer->getReadPointer (0);
-    const float* s1 = buffer->getNumChannels() > 1 ? buffer->getReadPointer (1) : nullptr;
-    const double end = static_cast<double> (buffer->getNumSamples() - paddingFrames);
-
     int frame = std::min (delay, n);
     delay -= frame;
     std::fill (left, left + frame, 0.0f);
     if (right != nullptr)
         std::fill (right, right + frame, 0.0f);
 
-    while (frame < n)
+    if (frame < n)
     {
-        const int i = static_cast<int> (position);
-        const float t = static_cast<float> (position - i);
-        const float l = (1.0f - t) * s0[i] + t * s0[i + 1];
-        const float r = s1 != nullptr ? (1.0f - t) * s1[i] + t * s1[i + 1] : l;
-
+        const bool stereoSource = buffer->getNumChannels() > 1;
         if (right != nullptr)
-        {
-            left[frame] = l * gain;
-            right[frame] = r * gain;
-        }
+            frame = stereoSource ? interpolate<true, true> (left, right, frame, n)
+                                 : interpolate<false, true> (left, right, frame, n);
         else
-        {
-            left[frame] = (l * gain + r * gain) * 0.5f;
-        }
-
-        ++frame;
-        position += increment;
-
-        if (position > end)
-        {
-            playing = false;
-            break;
-        }
+            frame = stereoSource ? interpolate<true, false> (left, right, frame, n)
+                                 : interpolate<false, false> (left, right, frame, n);
     }
 
     std::fill (left + frame, left + n, 0.0f);
@@ -82,4 +62,47 @@ void Sample::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 
     for (int ch = 2; ch < numChannels; ++ch)
         dest.clear (ch, info.startSample, n);
+}
+
+template <bool stereoSource, bool stereoDestination>
+int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
+{
+    // Locals, so that the stores into the destination cannot make the
+    // compiler reload them every frame.
+    const float* s0 = buffer->getReadPointer (0);
+    const float* s1 = buffer->getReadPointer (stereoSource ? 1 : 0);
+    const double end = static_cast<double> (buffer->getNumSamples() - paddingFrames);
+    const double step = increment;
+    const float g = gain;
+    double pos = position;
+
+    while (frame < n)
+    {
+        const int i = static_cast<int> (pos);
+        const float t = static_cast<float> (pos - i);
+        const float l = (1.0f - t) * s0[i] + t * s0[i + 1];
+        const float r = stereoSource ? (1.0f - t) * s1[i] + t * s1[i + 1] : l;
+
+        if constexpr (stereoDestination)
+        {
+            left[frame] = l * g;
+            right[frame] = r * g;
+        }
+        else
+        {
+            left[frame] = (l * g + r * g) * 0.5f;
+        }
+
+        ++frame;
+        pos += step;
+
+        if (pos > end)
+        {
+            playing = false;
+            break;
+        }
+    }
+
+    position = pos;
+    return frame;
 }

@@ -32,6 +32,11 @@ public:
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
 
 private:
+    // Writes interpolated frames from frame up to n or the recording's end;
+    // returns the frame after the last one written.
+    template <bool stereoSource, bool stereoDestination>
+    int interpolate (float* left, float* right, int frame, int n) noexcept;
+
     bool hasBuffer = false;
     float gain = 1.0f;
     bool playing = false;

@@ -1,6 +1,7 @@
 #include "engine/VoicePool.h"
 
 #include "core/KV7Settings.h"
+#include "effects/Silence.h"
 
 #include <cmath>
 
@@ -118,7 +119,8 @@ void VoicePool::renderChunk (int numSamples) noexcept
         juce::FloatVectorOperations::multiply (right, g, numSamples);
     }
 
-    if (lastCompression > 0.0f)
+    // A resting compressor leaves silence exactly as it is.
+    if (lastCompression > 0.0f && !(compressor.isAtRest() && isSilent (renderBuffer, 0, numSamples)))
         for (int i = 0; i < numSamples; ++i)
             compressor.process (left[i], right[i]);
 }
