@@ -59,38 +59,20 @@ ParametricEQ::ParametricEQ (float gainDb, float frequencyHz, float bandwidthOcta
 {
 }
 
-void ParametricEQ::setGain (float dB) noexcept
-{
-    if (dB != gain)
-    {
-        gain = dB;
-        dirty = true;
-    }
-}
+void ParametricEQ::setGain (float dB) noexcept { setAndMarkDirty (gain, dB); }
 
-void ParametricEQ::setFrequency (float hz) noexcept
-{
-    if (hz != frequency)
-    {
-        frequency = hz;
-        dirty = true;
-    }
-}
+void ParametricEQ::setFrequency (float hz) noexcept { setAndMarkDirty (frequency, hz); }
 
-void ParametricEQ::setFrequencyScale (float scale) noexcept
-{
-    if (scale != frequencyScale)
-    {
-        frequencyScale = scale;
-        dirty = true;
-    }
-}
+void ParametricEQ::setFrequencyScale (float scale) noexcept { setAndMarkDirty (frequencyScale, scale); }
 
-void ParametricEQ::setBandwidth (float octaves) noexcept
+void ParametricEQ::setBandwidth (float octaves) noexcept { setAndMarkDirty (bandwidth, octaves); }
+
+void ParametricEQ::setAndMarkDirty (float& field, float value) noexcept
 {
-    if (octaves != bandwidth)
+    // Only a real change costs a redesign.
+    if (value != field)
     {
-        bandwidth = octaves;
+        field = value;
         dirty = true;
     }
 }

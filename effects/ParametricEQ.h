@@ -51,6 +51,7 @@ public:
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
 
 private:
+    void setAndMarkDirty (float& field, float value) noexcept;
     void redesign() noexcept;
 
     float gain = -12.0f;

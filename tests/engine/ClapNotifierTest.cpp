@@ -1,23 +1,13 @@
 #include "engine/ClapNotifier.h"
 #include "core/KV7Settings.h"
+#include "engine/ClapLog.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-struct Log : ClapperStateListener, NoteOnListener
-{
-    void clapperClapped (int slot, int velocity) override { claps.push_back ({slot, velocity}); }
-    void noteTriggered (int sound) override { notes.push_back (sound); }
-    std::vector<std::pair<int, int>> claps;
-    std::vector<int> notes;
-};
-} // namespace
 
 TEST (ClapNotifier, DeliversEachNotificationOnceWhenDue)
 {
     KV7Settings settings (nullptr);
-    Log log;
+    ClapLog log;
     settings.addClapperStateListener (&log);
     settings.addNoteOnListener (&log);
 
@@ -52,7 +42,7 @@ TEST (ClapNotifier, DeliversEachNotificationOnceWhenDue)
 TEST (ClapNotifier, DropsWhatDoesNotFitUntilDrained)
 {
     KV7Settings settings (nullptr);
-    Log log;
+    ClapLog log;
     settings.addNoteOnListener (&log);
 
     ClapNotifier notifier (settings);

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 #include "core/KV7Settings.h"
 #include "effects/TestSignals.h"
+#include "engine/ClapLog.h"
 #include "engine/ClapNotifier.h"
 #include "engine/ClapRandom.h"
 #include "engine/FixtureRecordings.h"
@@ -11,14 +12,6 @@
 
 namespace
 {
-struct ClapLog : ClapperStateListener, NoteOnListener
-{
-    void clapperClapped (int slot, int velocity) override { claps.push_back ({slot, velocity}); }
-    void noteTriggered (int sound) override { notes.push_back (sound); }
-    std::vector<std::pair<int, int>> claps;
-    std::vector<int> notes;
-};
-
 // A Director with its settings, a notifier and a listener on both.
 struct Crowd
 {

@@ -3,6 +3,8 @@
 #include "samples/SampleManager.h"
 #include "support/FixtureLibrary.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 // A small library of constant recordings for the engine tests: the level
@@ -48,4 +50,25 @@ inline SampleManager& shared()
     static const auto manager = load (file->getFile());
     return *manager;
 }
+} // namespace FixtureRecordings
+
+namespace FixtureRecordings
+{
+// Points the shared library of every processor in a test program at a
+// complete fixture. Register it before the first processor is created:
+//   ::testing::AddGlobalTestEnvironment (new FixtureRecordings::DefaultLibrary);
+class DefaultLibrary : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        file = write();
+        SampleManager::setDefaultDataFileOverride (file->getFile());
+    }
+
+    void TearDown() override { SampleManager::setDefaultDataFileOverride ({}); }
+
+private:
+    std::unique_ptr<juce::TemporaryFile> file;
+};
 } // namespace FixtureRecordings

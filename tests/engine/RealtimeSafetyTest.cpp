@@ -9,22 +9,7 @@
 namespace
 {
 // Every processor of this program shares the fixture library.
-class FixtureEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        file = FixtureRecordings::write();
-        SampleManager::setDefaultDataFileOverride (file->getFile());
-    }
-
-    void TearDown() override { SampleManager::setDefaultDataFileOverride ({}); }
-
-private:
-    std::unique_ptr<juce::TemporaryFile> file;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment (new FixtureEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment (new FixtureRecordings::DefaultLibrary);
 
 void setParameter (KV7AudioProcessor& p, const char* id, float plainValue)
 {
