@@ -45,7 +45,6 @@ public:
     bool isActive() const noexcept { return roomSample.isPlaying() || extraSample.isPlaying(); }
 
     const Clap& getCurrentClap() const noexcept { return currentClap; }
-    const Panner& getClosePanner() const noexcept { return closePanner; }
     const Panner& getRoomPanner() const noexcept { return roomPanner; }
     float getSpreadWidth() const noexcept { return stereoSpread.getWidth(); }
 

@@ -35,7 +35,6 @@ public:
     const chunkware_simple::SimpleComp& getCompressor() const noexcept { return compressor; }
     const ParametricEQ& getPresenceEQ() const noexcept { return presenceEQ; }
     const Tilter& getTiltEQ() const noexcept { return tiltEQ; }
-    ClapNotifier& getNotifier() noexcept { return notifier; }
 
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
