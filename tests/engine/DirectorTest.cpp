@@ -139,7 +139,9 @@ TEST (Director, VelocityVariationGrowsWithTheCrowd)
         EXPECT_LE (highest, c.high) << c.clappers << " clappers, velocity " << c.velocity;
         // Wide ranges are used, not just allowed.
         if (c.high - c.low >= 50)
+        {
             EXPECT_GE (highest - lowest, (c.high - c.low) * 3 / 4);
+        }
     }
 }
 
@@ -221,7 +223,9 @@ TEST (Director, DrawsFollowTheirOrder)
         const float v = static_cast<float> (velocityFor (g0)) / 127.0f;
         EXPECT_FLOAT_EQ (d.getClapper (other).getCurrentClap().gain, std::max (0.025f, v * v));
         if (clappers == 3)
+        {
             EXPECT_EQ (d.getClapper (2).getCurrentClap().delayFrames, delayFor (g1));
+        }
 
         // Nothing else was drawn.
         EXPECT_EQ (ClapRandom::next(), nextDraw) << clappers;

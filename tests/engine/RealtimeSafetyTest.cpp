@@ -61,7 +61,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
 
     for (int block = 0; block < 600; ++block)
     {
-        const int n = blockSizes[block % std::size (blockSizes)];
+        const int n = blockSizes[static_cast<size_t> (block) % std::size (blockSizes)];
         buffer.setSize (2, n, false, false, true);
 
         // A dense stream: notes of all four clap types in several octaves.

@@ -109,7 +109,9 @@ TEST (Sample, ChannelRulesAndGain)
         const auto out = renderBlock (s, 4, c.destinationChannels);
         EXPECT_FLOAT_EQ (out.getSample (0, 3), c.left);
         if (c.destinationChannels > 1)
+        {
             EXPECT_FLOAT_EQ (out.getSample (1, 3), c.right);
+        }
     }
 }
 
