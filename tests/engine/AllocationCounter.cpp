@@ -11,17 +11,6 @@ thread_local bool armed = false;
 thread_local long allocations = 0;
 thread_local long frees = 0;
 
-void noteAllocation() noexcept
-{
-    if (armed)
-        ++allocations;
-}
-
-void noteFree (void* p) noexcept
-{
-    if (armed && p != nullptr)
-        ++frees;
-}
 } // namespace
 
 AllocationCounter::Scope::Scope()
@@ -34,6 +23,23 @@ AllocationCounter::Scope::Scope()
 AllocationCounter::Scope::~Scope() { armed = false; }
 
 AllocationCounter::Counts AllocationCounter::Scope::counts() const { return {allocations, frees}; }
+
+#if !defined(OSTINEL_ALLOCATOR_REPLACED_BY_SANITIZER)
+
+namespace
+{
+void noteAllocation() noexcept
+{
+    if (armed)
+        ++allocations;
+}
+
+void noteFree (void* p) noexcept
+{
+    if (armed && p != nullptr)
+        ++frees;
+}
+} // namespace
 
 #if defined(__GLIBC__)
 extern "C"
@@ -143,3 +149,5 @@ void operator delete[] (void* p, std::align_val_t) noexcept { operator delete (p
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { operator delete (p); }
 
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { operator delete (p); }
+
+#endif

@@ -20,6 +20,9 @@ void setParameter (KV7AudioProcessor& p, const char* id, float plainValue)
 
 TEST (RealtimeSafety, CounterSeesAllocationsAndFrees)
 {
+    if (!AllocationCounter::available)
+        GTEST_SKIP() << "a sanitizer owns the allocator";
+
     AllocationCounter::Scope scope;
     {
         juce::AudioBuffer<float> buffer (2, 64); // the framework's heap block: malloc
@@ -31,6 +34,9 @@ TEST (RealtimeSafety, CounterSeesAllocationsAndFrees)
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
 {
+    if (!AllocationCounter::available)
+        GTEST_SKIP() << "a sanitizer owns the allocator";
+
     KV7AudioProcessor processor;
     processor.getSampleManager().loadAll (0);
     ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
