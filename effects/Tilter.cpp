@@ -1,5 +1,7 @@
 #include "effects/Tilter.h"
 
+#include <cmath>
+
 float Tilter::prewarp (float l) noexcept
 {
     const float l2 = l * l;
