@@ -52,6 +52,33 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             return true;
         };
 
+        // Numeric options: read, range-check, and name the option in the error.
+        auto number = [&] (double& out, double low, double high, const char* what) -> bool
+        {
+            juce::String text;
+            if (!value (text))
+                return false;
+            if (!readNumber (text, out) || out < low || out > high)
+            {
+                error = arg + " takes " + what + ", not '" + text + "'";
+                return false;
+            }
+            return true;
+        };
+
+        auto whole = [&] (long long& out, long long low, long long high, const char* what) -> bool
+        {
+            juce::String text;
+            if (!value (text))
+                return false;
+            if (!readWhole (text, out) || out < low || out > high)
+            {
+                error = arg + " takes " + what + ", not '" + text + "'";
+                return false;
+            }
+            return true;
+        };
+
         juce::String v;
 
         if (arg == "--help" || arg == "-h")
@@ -67,24 +94,14 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         else if (arg == "--rhythm")
         {
             long long bars = 0;
-            if (!value (v))
+            if (!whole (bars, 1, 10000, "a number of bars from 1 to 10000"))
                 return {};
-            if (!readWhole (v, bars) || bars < 1 || bars > 10000)
-            {
-                error = "--rhythm takes a number of bars from 1 to 10000, not '" + v + "'";
-                return {};
-            }
             o.rhythmBars = static_cast<int> (bars);
         }
         else if (arg == "--bpm")
         {
-            if (!value (v))
+            if (!number (o.bpm, 1.0, 999.0, "a tempo from 1 to 999"))
                 return {};
-            if (!readNumber (v, o.bpm) || o.bpm < 1.0 || o.bpm > 999.0)
-            {
-                error = "--bpm takes a tempo from 1 to 999, not '" + v + "'";
-                return {};
-            }
         }
         else if (arg == "--time-sig")
         {
@@ -131,46 +148,26 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         }
         else if (arg == "--rate")
         {
-            if (!value (v))
+            if (!number (o.sampleRate, 8000.0, 384000.0, "a sample rate from 8000 to 384000"))
                 return {};
-            if (!readNumber (v, o.sampleRate) || o.sampleRate < 8000.0 || o.sampleRate > 384000.0)
-            {
-                error = "--rate takes a sample rate from 8000 to 384000, not '" + v + "'";
-                return {};
-            }
         }
         else if (arg == "--block")
         {
             long long n = 0;
-            if (!value (v))
+            if (!whole (n, 1, 65536, "a block size from 1 to 65536"))
                 return {};
-            if (!readWhole (v, n) || n < 1 || n > 65536)
-            {
-                error = "--block takes a block size from 1 to 65536, not '" + v + "'";
-                return {};
-            }
             o.blockSize = static_cast<int> (n);
         }
         else if (arg == "--tail")
         {
-            if (!value (v))
+            if (!number (o.tailSeconds, 0.0, 600.0, "seconds from 0 to 600"))
                 return {};
-            if (!readNumber (v, o.tailSeconds) || o.tailSeconds < 0.0 || o.tailSeconds > 600.0)
-            {
-                error = "--tail takes seconds from 0 to 600, not '" + v + "'";
-                return {};
-            }
         }
         else if (arg == "--seed")
         {
             long long n = 0;
-            if (!value (v))
+            if (!whole (n, 0, 0xFFFFFFFFLL, "a whole number from 0 to 4294967295"))
                 return {};
-            if (!readWhole (v, n) || n > 0xFFFFFFFFLL)
-            {
-                error = "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
-                return {};
-            }
             o.seed = static_cast<unsigned> (n);
         }
         else
