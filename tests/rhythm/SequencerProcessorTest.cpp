@@ -43,7 +43,7 @@ protected:
         return recorder.triggers;
     }
 
-    const SimulatedHost host; // 120 bpm, 4/4, 44.1 kHz, 512-sample blocks, from ppq 0
+    const SimulatedHost host{}; // 120 bpm, 4/4, 44.1 kHz, 512-sample blocks, from ppq 0
     FakePlayHead playHead;
     KV7AudioProcessor processor;
 };

@@ -262,7 +262,7 @@ TEST (Sequencer, PlaysTheHostTimelineCases)
 
 TEST (Sequencer, StoppedHostReportsOnlyTransportChangesAndKeepsItsStep)
 {
-    const SimulatedHost host;
+    const SimulatedHost host{};
     Sequencer sequencer;
     SequencerRecorder recorder (sequencer);
 
