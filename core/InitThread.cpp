@@ -9,16 +9,24 @@ InitThread::InitThread (SampleManager& manager, int sound)
 {
 }
 
-InitThread::~InitThread() { stopThread (10000); }
+InitThread::~InitThread()
+{
+    cancelled.store (true);
+    stopThread (10000);
+}
 
 void InitThread::run()
 {
     // A short pause lets the host finish setting up before the disk-heavy work.
     wait (100);
 
-    // Asked to stop during the pause (the host released resources): leave the
-    // loading for the next start rather than holding the host up.
-    if (threadShouldExit())
+    // Only the processor's destruction skips the load. The framework's exit
+    // request is not enough: releaseResources() sends it, and a host that
+    // re-prepares at once finds this thread still in its pause, where starting
+    // it again does nothing; leaving then would keep the library unloaded for
+    // good. The pause ends early when the thread object is destroyed
+    // (stopThread wakes it).
+    if (cancelled.load())
         return;
 
     sampleManager.loadAll (getPrioritySound());

@@ -21,4 +21,6 @@ public:
 private:
     SampleManager& sampleManager;
     std::atomic<int> prioritySound;
+    // Set only when the thread object goes away; see run().
+    std::atomic<bool> cancelled{false};
 };

@@ -1,0 +1,278 @@
+#include "ReliabilityRig.h"
+
+#include "engine/ClapRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace reliability;
+
+namespace
+{
+// Threads of this process whose name starts with `prefix` (Linux truncates
+// thread names to 15 characters).
+int threadsNamed (const juce::String& prefix)
+{
+    int count = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        if (entry.getFile().getChildFile ("comm").loadFileAsString().startsWith (prefix))
+            ++count;
+    return count;
+}
+
+int threadCount() { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); }
+
+// The recording value of the fixture library and its length: 10 ms at 96 kHz.
+constexpr float recordingValue = 0.25f;
+constexpr int recordingFrames = 960;
+
+// Output samples that a single clap of the fixture lasts: from the first to
+// the last sample above a small fraction of the peak.
+int clapLength (const juce::AudioBuffer<float>& out)
+{
+    const float threshold = 0.01f * peakOf (out);
+    int first = -1, last = -1;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        if (std::abs (out.getSample (0, i)) > threshold)
+        {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// One clapper exactly on the note, no echo and a neutral master chain, so a
+// note plays one fixture recording at the speed the sample rate sets.
+void makePlainClaps (KV7AudioProcessor& p)
+{
+    setPlain (p, "clappers", 1.0f);
+    setPlain (p, "slop", 0.0f);
+    setPlain (p, "comp", 0.0f);
+    setPlain (p, "auto_rhythm", 0.0f);
+}
+
+juce::AudioBuffer<float> renderOneClap (KV7AudioProcessor& p, double rate, int blockSize)
+{
+    const int total = static_cast<int> (rate * 0.05); // 50 ms, well past the 10 ms recording
+    juce::AudioBuffer<float> out (2, total);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = std::min (blockSize, total - start);
+        block.setSize (2, n, false, false, true);
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (127)), 0);
+        p.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, block, ch, 0, n);
+    }
+    return out;
+}
+
+class Lifecycle : public ::testing::Test
+{
+protected:
+    ScopedFixtureLibrary library{recordingFrames, recordingValue};
+};
+} // namespace
+
+// Instances come and go as hosts open, duplicate and close tracks: each one
+// must take its loading thread with it, and the last one the shared library.
+TEST_F (Lifecycle, ManyInstancesLeaveNoThreadAndNoLibraryBehind)
+{
+    {
+        // Warm-up: the framework's own threads (timers) start once per process.
+        KV7AudioProcessor p;
+        p.prepareToPlay (44100.0, 512);
+        waitForLibrary (p.getSampleManager());
+    }
+    const int baseline = threadCount();
+
+    struct Case
+    {
+        const char* name;
+        bool libraryAlreadyLoaded; // else every round starts loading again
+        int alive;                 // instances alive at the same time
+    };
+    const Case cases[]{
+        {"library loaded", true, 1}, {"loading, one at a time", false, 1}, {"loading, three at a time", false, 3}};
+
+    std::mt19937 random (7);
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<juce::SharedResourcePointer<SampleManager>> holder;
+        if (c.libraryAlreadyLoaded)
+        {
+            holder = std::make_unique<juce::SharedResourcePointer<SampleManager>>();
+            KV7AudioProcessor p;
+            p.prepareToPlay (48000.0, 256);
+            ASSERT_EQ (waitForLibrary (p.getSampleManager()), SampleManager::loaded);
+        }
+
+        for (int round = 0; round < 12; ++round)
+        {
+            std::vector<std::unique_ptr<KV7AudioProcessor>> instances;
+            for (int i = 0; i < c.alive; ++i)
+            {
+                instances.push_back (std::make_unique<KV7AudioProcessor>());
+                instances.back()->prepareToPlay (44100.0, 512);
+            }
+
+            // Gone during the thread's pause, during decoding or after it.
+            std::this_thread::sleep_for (std::chrono::milliseconds (random() % 160));
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            for (auto& p : instances)
+                p->processBlock (buffer, midi);
+
+            std::shuffle (instances.begin(), instances.end(), random);
+            instances.clear();
+
+            EXPECT_EQ (threadsNamed ("KV-7 Init"), 0) << c.name << ", round " << round;
+        }
+
+        EXPECT_EQ (threadCount(), baseline) << c.name;
+        holder.reset();
+
+        // The last instance destroyed the library: a new holder creates a
+        // fresh one that has not loaded anything.
+        const juce::SharedResourcePointer<SampleManager> fresh;
+        EXPECT_EQ (fresh.getReferenceCount(), 1) << c.name;
+        EXPECT_EQ (fresh->getState(), SampleManager::notLoaded) << c.name;
+    }
+}
+
+// Hosts release and re-prepare a plug-in when the sample rate or block size
+// changes, often at once: loading must still happen and the claps must play at
+// the speed of the new rate.
+TEST_F (Lifecycle, ReleaseThenPrepareAtAnotherRateKeepsPlaying)
+{
+    KV7AudioProcessor p;
+    makePlainClaps (p);
+
+    p.prepareToPlay (44100.0, 512);
+    p.releaseResources();
+    p.prepareToPlay (96000.0, 128);
+    ASSERT_EQ (waitForLibrary (p.getSampleManager(), 20.0), SampleManager::loaded)
+        << "a release and prepare during the loading thread's pause left the library unloaded";
+
+    const auto at96k = renderOneClap (p, 96000.0, 128);
+    EXPECT_NEAR (clapLength (at96k), recordingFrames, 3);
+
+    p.releaseResources();
+    p.prepareToPlay (22050.0, 1024);
+    const auto at22k = renderOneClap (p, 22050.0, 1024);
+    EXPECT_NEAR (clapLength (at22k), recordingFrames * 22050.0 / 96000.0, 3);
+    EXPECT_NEAR (peakOf (at22k), peakOf (at96k), 0.05f * peakOf (at96k));
+}
+
+// The engine must not depend on how the host slices time: the same notes
+// rendered in blocks of 1 sample and of 8192 samples give the same audio, at
+// every common rate, and a mono output gets the mix of both channels.
+TEST_F (Lifecycle, BlockSizesRatesAndMonoLayout)
+{
+    const juce::SharedResourcePointer<SampleManager> library;
+    {
+        KV7AudioProcessor loader;
+        loader.prepareToPlay (44100.0, 512);
+        ASSERT_EQ (waitForLibrary (*library), SampleManager::loaded);
+    }
+
+    // With `transport`, the host plays and the auto-rhythm claps along.
+    const auto render = [] (double rate, int blockSize, int channels, int total, bool transport = false)
+    {
+        KV7AudioProcessor p;
+        RunningTransport playHead (rate);
+        if (transport)
+            p.setPlayHead (&playHead);
+        else
+            setPlain (p, "auto_rhythm", 0.0f);
+        if (channels == 1)
+        {
+            juce::AudioProcessor::BusesLayout mono;
+            mono.outputBuses.add (juce::AudioChannelSet::mono());
+            EXPECT_TRUE (p.setBusesLayout (mono));
+        }
+        p.prepareToPlay (rate, blockSize);
+
+        // The same notes at the same sample positions whatever the blocks.
+        // All events of a block are taken before it renders, and restarting a
+        // Director cuts its voices at the block start: so that the block size
+        // cannot matter, a Director is restarted only after its crowd has
+        // finished (its humanised delays included: eight notes take 240 ms)
+        // and a block never holds more than eight notes. (The pitch wheel is
+        // left out: the master EQ follows it once per block.)
+        juce::Random random (3);
+        juce::MidiBuffer all;
+        const int spacing = std::max (static_cast<int> (rate * 0.03), 8192 / 7);
+        constexpr int notes[]{60, 62, 64, 65};
+        for (int pos = 0; pos < total; pos += spacing)
+        {
+            all.addEvent (juce::MidiMessage::noteOn (1 + random.nextInt (16), notes[random.nextInt (4)],
+                                                     static_cast<juce::uint8> (1 + random.nextInt (127))),
+                          pos + random.nextInt (spacing / 4));
+        }
+
+        ClapRandom::seed (1);
+        juce::AudioBuffer<float> out (channels, total);
+        juce::AudioBuffer<float> block (channels, blockSize);
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const int n = std::min (blockSize, total - start);
+            block.setSize (channels, n, false, false, true);
+            juce::MidiBuffer midi;
+            midi.addEvents (all, start, n, -start);
+            p.processBlock (block, midi);
+            playHead.advance (n);
+            for (int ch = 0; ch < channels; ++ch)
+                out.copyFrom (ch, start, block, ch, 0, n);
+        }
+        p.setPlayHead (nullptr);
+        return out;
+    };
+
+    for (const double rate : {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+    {
+        SCOPED_TRACE (rate);
+        const int total = static_cast<int> (rate * 0.5);
+        const auto big = render (rate, 8192, 2, total);
+        const float peak = peakOf (big);
+        EXPECT_TRUE (std::isfinite (peak));
+        EXPECT_GT (peak, 0.01f);
+        EXPECT_LT (peak, 16.0f);
+
+        // Blocks of one sample over the first 300 ms.
+        const int shortTotal = static_cast<int> (rate * 0.3);
+        const auto tiny = render (rate, 1, 2, shortTotal);
+        float worst = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < shortTotal; ++i)
+                worst = std::max (worst, std::abs (tiny.getSample (ch, i) - big.getSample (ch, i)));
+        EXPECT_LT (worst, 1.0e-4f * std::max (1.0f, peak)) << "block size changed the audio";
+
+        // The same with the transport running and the rhythm playing along.
+        for (const int blockSize : {1, 8192})
+        {
+            const float withRhythm = peakOf (render (rate, blockSize, 2, shortTotal, true));
+            EXPECT_TRUE (std::isfinite (withRhythm)) << blockSize;
+            EXPECT_GT (withRhythm, 0.01f) << blockSize;
+            EXPECT_LT (withRhythm, 16.0f) << blockSize;
+        }
+    }
+
+    // Mono: the average of the stereo mix.
+    const int total = 24000;
+    const auto stereo = render (48000.0, 480, 2, total);
+    const auto mono = render (48000.0, 480, 1, total);
+    float worst = 0.0f;
+    for (int i = 0; i < total; ++i)
+        worst = std::max (
+            worst, std::abs (mono.getSample (0, i) - 0.5f * (stereo.getSample (0, i) + stereo.getSample (1, i))));
+    EXPECT_GT (peakOf (mono), 0.01f);
+    EXPECT_LT (worst, 1.0e-5f);
+}
