@@ -13,7 +13,8 @@
 namespace
 {
 constexpr const char* usage = "usage: ostinel-claps FOLDER [--seed N]\n"
-                              "       ostinel-claps --report FOLDER [--png FILE]\n";
+                              "       ostinel-claps --report FOLDER [--png FILE]\n"
+                              "       ostinel-claps --version\n";
 
 juce::File fileArgument (const juce::String& argument)
 {
@@ -58,6 +59,12 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        std::cout << "ostinel-claps model " << LibraryGenerator::modelVersion << "\n";
+        return 0;
+    }
 
     if (args.size() >= 2 && args[0] == "--report")
     {

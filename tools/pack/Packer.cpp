@@ -4,6 +4,7 @@
 #include "samples/DataFileWriter.h"
 #include "samples/RecordingCatalogue.h"
 #include "samples/RecordingDecoder.h"
+#include "samples/Scrambling.h"
 
 namespace
 {
@@ -74,6 +75,13 @@ juce::StringArray pack (const juce::File& folder, const juce::File& dataFile, in
         problems.add (dataFile.getFileName() + ": " + result.getErrorMessage());
 
     return problems;
+}
+
+juce::String formatDescription()
+{
+    const auto text = [] (std::uint64_t v) { return juce::String (static_cast<juce::int64> (v)); };
+    return "ZIP of " + juce::String (RecordingCatalogue::numRecordings) + " WAVs, scrambling " + text (Scrambling::A) +
+           "/" + text (Scrambling::M) + "/" + text (Scrambling::H) + "/" + text (Scrambling::S);
 }
 
 juce::StringArray extract (const juce::File& dataFile, const juce::File& folder, const Progress& progress)

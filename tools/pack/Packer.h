@@ -20,5 +20,9 @@ juce::StringArray pack (const juce::File& folder, const juce::File& dataFile, in
 
 // Unscrambles a data file and writes each entry into the folder as it is
 // stored. Entry names that would leave the folder are refused.
+// The data format this build writes (archive layout and scrambling), so an
+// installer can tell whether an existing data file is still readable.
+juce::String formatDescription();
+
 juce::StringArray extract (const juce::File& dataFile, const juce::File& folder, const Progress& progress = {});
 } // namespace Packer

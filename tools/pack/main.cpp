@@ -9,7 +9,8 @@
 namespace
 {
 constexpr const char* usage = "usage: ostinel-pack FOLDER DATAFILE [--deflate[=LEVEL]]\n"
-                              "       ostinel-pack --extract DATAFILE FOLDER\n";
+                              "       ostinel-pack --extract DATAFILE FOLDER\n"
+                              "       ostinel-pack --version\n";
 
 int finish (const juce::StringArray& problems)
 {
@@ -33,6 +34,12 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        std::cout << "ostinel-pack format: " << Packer::formatDescription() << "\n";
+        return 0;
+    }
 
     if (args.size() == 3 && args[0] == "--extract")
     {
