@@ -20,14 +20,18 @@ float fixtureValue (int key, int channel, int frame)
     return static_cast<float> (key) + 0.25f * static_cast<float> (channel) + static_cast<float> (frame) * 100000.0f;
 }
 
-// Records the notifications and, for each stored recording, which key arrived.
+// Records the notifications and, for each stored recording, which key
+// arrived; registered for its lifetime.
 class RecordingListener : public SampleManager::Listener
 {
 public:
     explicit RecordingListener (SampleManager& m)
         : manager (m)
     {
+        manager.addListener (this);
     }
+
+    ~RecordingListener() override { manager.removeListener (this); }
 
     void loadStateChanged (int newState) override { states.push_back (newState); }
 
@@ -73,10 +77,8 @@ TEST_F (SampleManagerTest, MissingFileOrFolderFailsAtOnce)
         EXPECT_EQ (manager.getErrorMessage(), "Missing file:\n" + path.getFullPathName() + "\nPlease reinstall.");
 
         RecordingListener listener (manager);
-        manager.addListener (&listener);
         manager.loadAll (0);
         EXPECT_TRUE (listener.states.empty());
-        manager.removeListener (&listener);
     }
 }
 
@@ -85,7 +87,6 @@ TEST_F (SampleManagerTest, CompleteLibraryLoadsEveryRecordingOnce)
     writeLibrary (1);
     SampleManager manager (dataFile());
     RecordingListener listener (manager);
-    manager.addListener (&listener);
 
     EXPECT_EQ (manager.getState(), SampleManager::notLoaded);
     EXPECT_EQ (manager.getProgress(), 0.0f);
@@ -133,8 +134,6 @@ TEST_F (SampleManagerTest, CompleteLibraryLoadsEveryRecordingOnce)
     EXPECT_TRUE (listener.states.empty());
     EXPECT_TRUE (listener.order.empty());
     EXPECT_EQ (manager.getState(), SampleManager::loaded);
-
-    manager.removeListener (&listener);
 }
 
 #if JUCE_LINUX
@@ -158,7 +157,6 @@ TEST_F (SampleManagerTest, ArchiveWithoutEntriesIsCorrupt)
         write();
         SampleManager manager (dataFile());
         RecordingListener listener (manager);
-        manager.addListener (&listener);
 
         manager.loadAll (0);
 
@@ -167,7 +165,6 @@ TEST_F (SampleManagerTest, ArchiveWithoutEntriesIsCorrupt)
         EXPECT_EQ (listener.states, (std::vector<int>{SampleManager::loading, SampleManager::failed}));
         EXPECT_TRUE (listener.order.empty());
         EXPECT_EQ (manager.getProgress(), 0.0f);
-        manager.removeListener (&listener);
     }
 }
 
@@ -176,7 +173,6 @@ TEST_F (SampleManagerTest, MissingRecordingFailsButLoadsTheRest)
     writeLibrary (3, {"Sn_V3_A_7.wav"});
     SampleManager manager (dataFile());
     RecordingListener listener (manager);
-    manager.addListener (&listener);
 
     manager.loadAll (0);
 
@@ -187,7 +183,6 @@ TEST_F (SampleManagerTest, MissingRecordingFailsButLoadsTheRest)
     EXPECT_EQ (manager.getSample (3, 3, 2, 7), nullptr);
     EXPECT_NE (manager.getSample (3, 3, 2, 8), nullptr);
     EXPECT_FLOAT_EQ (manager.getProgress(), 713.0f / 714.0f);
-    manager.removeListener (&listener);
 }
 
 TEST_F (SampleManagerTest, LaterFailureReplacesTheMessage)
@@ -208,14 +203,12 @@ TEST_F (SampleManagerTest, PriorityOutsideTheClapTypesLoadsEachRecordingOnce)
     {
         SampleManager manager (dataFile());
         RecordingListener listener (manager);
-        manager.addListener (&listener);
         manager.loadAll (priority);
 
         EXPECT_EQ (manager.getState(), SampleManager::loaded) << priority;
         EXPECT_EQ (manager.getProgress(), 1.0f) << priority;
         EXPECT_EQ (listener.order.size(), 714u) << priority;
         EXPECT_EQ (listener.order.front() / 10000, 4) << priority;
-        manager.removeListener (&listener);
     }
 }
 

@@ -3,11 +3,10 @@
 #include "HandClap.h"
 #include "Microphones.h"
 
+#include "common/ParallelWork.h"
 #include "samples/WavEncoding.h"
 
-#include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace
 {
@@ -62,22 +61,19 @@ juce::StringArray generate (const juce::File& folder, std::uint32_t seed, const 
         return {"Cannot create the folder " + folder.getFullPathName()};
 
     const auto all = events();
-    std::atomic<size_t> next{0};
-    std::atomic<int> done{0};
     std::mutex problemsLock;
     juce::StringArray problems;
 
-    const auto work = [&]
-    {
-        for (auto i = next++; i < all.size(); i = next++)
+    forEachInParallel (
+        all.size(),
+        [&] (size_t i)
         {
             const auto& recordings = all[i].recordings;
             const auto dry = dryClap (recordings.front(), seed);
 
             for (const auto& r : recordings)
             {
-                const auto audio = Microphones::record (r.mic, dry, placementSeed (r, seed));
-                const auto wav = encodeWav (audio, 24);
+                const auto wav = encodeWav (Microphones::record (r.mic, dry, placementSeed (r, seed)), 24);
                 const auto file = folder.getChildFile (r.entryName());
 
                 if (wav.isEmpty() || !file.replaceWithData (wav.getData(), wav.getSize()))
@@ -86,22 +82,8 @@ juce::StringArray generate (const juce::File& folder, std::uint32_t seed, const 
                     problems.add (file.getFullPathName() + ": cannot be written");
                 }
             }
-
-            const auto finished = ++done;
-            if (progress)
-            {
-                const std::scoped_lock lock (problemsLock);
-                progress (static_cast<double> (finished) / static_cast<double> (all.size()));
-            }
-        }
-    };
-
-    std::vector<std::thread> workers;
-    for (auto n = std::max (1u, std::thread::hardware_concurrency()); n > 1; --n)
-        workers.emplace_back (work);
-    work();
-    for (auto& w : workers)
-        w.join();
+        },
+        progress);
 
     problems.sort (false);
     return problems;

@@ -3,16 +3,14 @@
 #include "ClapAnalysis.h"
 #include "Fft.h"
 
+#include "common/ParallelWork.h"
 #include "samples/RecordingCatalogue.h"
 #include "samples/RecordingDecoder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <numeric>
-#include <thread>
 
 namespace
 {
@@ -235,42 +233,25 @@ Report measure (const juce::File& folder, const std::function<void (double)>& pr
     std::vector<std::vector<Layer>> measured (all.size());
     std::vector<juce::StringArray> problems (all.size());
     std::vector<juce::int64> bytes (all.size(), 0);
-    std::atomic<size_t> next{0};
-    std::atomic<int> done{0};
-    std::mutex progressLock;
 
     // The longest recordings (echo chamber, then room) first, so the threads finish together.
     std::vector<size_t> order (all.size());
     std::iota (order.begin(), order.end(), size_t{0});
     std::stable_sort (order.begin(), order.end(), [&all] (size_t a, size_t b) { return all[a].mic > all[b].mic; });
 
-    const auto work = [&]
-    {
-        juce::AudioFormatManager formats;
-        formats.registerFormat (new juce::WavAudioFormat(), true);
-
-        for (auto n = next++; n < all.size(); n = next++)
+    forEachInParallel (
+        all.size(),
+        [&] (size_t n)
         {
             const auto i = order[n];
+            juce::AudioFormatManager formats;
+            formats.registerFormat (new juce::WavAudioFormat(), true);
+
             for (const auto layer : layersOf (all[i].group))
                 measured[i].push_back (
                     measureLayer (folder, all[i].group, all[i].mic, layer, formats, problems[i], bytes[i]));
-
-            const auto finished = ++done;
-            if (progress)
-            {
-                const std::scoped_lock lock (progressLock);
-                progress (static_cast<double> (finished) / static_cast<double> (all.size()));
-            }
-        }
-    };
-
-    std::vector<std::thread> workers;
-    for (auto n = std::max (1u, std::thread::hardware_concurrency()); n > 1; --n)
-        workers.emplace_back (work);
-    work();
-    for (auto& w : workers)
-        w.join();
+        },
+        progress);
 
     Report report;
     for (size_t i = 0; i < all.size(); ++i)
