@@ -148,11 +148,13 @@ TEST_F (SampleManagerTest, ShortReadIsReportedAsUnreadable)
 
 TEST_F (SampleManagerTest, ArchiveWithoutEntriesIsCorrupt)
 {
-    const auto writeEmptyArchive = [this] { ASSERT_TRUE (DataFileWriter().writeTo (dataFile()).wasOk()); };
-    const auto writeGarbage = [this]
-    { ASSERT_TRUE (dataFile().replaceWithText (juce::String::repeatedString ("not an archive ", 1000))); };
+    const std::function<void()> writers[]{
+        [this] { ASSERT_TRUE (DataFileWriter().writeTo (dataFile()).wasOk()); },
+        [this] { ASSERT_TRUE (dataFile().replaceWithText (juce::String::repeatedString ("not an archive ", 1000))); },
+        [this] { ASSERT_TRUE (dataFile().replaceWithText ({})); }, // an empty file
+    };
 
-    for (const auto& write : {std::function<void()> (writeEmptyArchive), std::function<void()> (writeGarbage)})
+    for (const auto& write : writers)
     {
         write();
         SampleManager manager (dataFile());
