@@ -3,6 +3,7 @@
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/PlayHeadPosition.h"
+#include "core/StateXml.h"
 
 #include <cmath>
 
@@ -239,7 +240,7 @@ void KV7AudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = StateXml::read (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -248,17 +249,27 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // A parameter the block does not mention keeps its current value: give it
     // a child holding that value before the tree takes over (the framework
-    // would otherwise reset it to its default).
+    // would otherwise reset it to its default). A value that is not a number
+    // ("nan" reads as one) counts as no value, so the parameter takes its
+    // default: the framework would pass NaN through its range and into the
+    // engine.
     auto newState = juce::ValueTree::fromXml (*xml);
     for (auto* p : getParameters())
         if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (!newState.getChildWithProperty ("id", param->paramID).isValid())
+        {
+            if (auto child = newState.getChildWithProperty ("id", param->paramID); child.isValid())
             {
-                juce::ValueTree child ("PARAM");
-                child.setProperty ("id", param->paramID, nullptr);
-                child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
-                newState.appendChild (child, nullptr);
+                if (child.hasProperty ("value") && std::isnan (static_cast<double> (child.getProperty ("value"))))
+                    child.removeProperty ("value", nullptr);
             }
+            else
+            {
+                juce::ValueTree added ("PARAM");
+                added.setProperty ("id", param->paramID, nullptr);
+                added.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+                newState.appendChild (added, nullptr);
+            }
+        }
 
     parameters.replaceState (newState);
 }

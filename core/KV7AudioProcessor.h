@@ -2,6 +2,7 @@
 
 #include "core/InitThread.h"
 #include "core/KV7Settings.h"
+#include "core/StateXml.h"
 #include "engine/VoicePool.h"
 #include "rhythm/Sequencer.h"
 #include "samples/SampleManager.h"
@@ -19,7 +20,7 @@ class KV7AudioProcessor : public juce::AudioProcessor,
                           public Sequencer::Listener
 {
 public:
-    static constexpr juce::uint32 stateMagic = 0x21324356;
+    static constexpr juce::uint32 stateMagic = StateXml::magic;
     static constexpr const char* stateType = "KV-7";
 
     KV7AudioProcessor();

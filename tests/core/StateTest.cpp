@@ -152,6 +152,32 @@ TEST (State, RejectedBlocksLeaveTheStateAlone)
     blocks.push_back (juce::MemoryBlock (makeBlock (good).getData(), 3));
     blocks.push_back (juce::MemoryBlock());
 
+    // Text that is not UTF-8: a stray byte in a value, and a stored length
+    // that ends inside a two-byte character (the framework's XML reader ran
+    // past the block there).
+    for (const auto& [text, storedLength] :
+         {std::pair<std::string, int>{"<KV-7><PARAM id=\"clappers\" value=\"2\xff\"/></KV-7>", -1},
+          {"<KV-7><PARAM id=\"clappers\" value=\"2\"/><X a=\"\xc3\xa9\"/></KV-7>", 45}})
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (static_cast<int> (KV7AudioProcessor::stateMagic));
+        out.writeInt (storedLength < 0 ? static_cast<int> (text.size()) : storedLength);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        blocks.push_back (out.getMemoryBlock());
+    }
+
+    // Nesting so deep that the framework's recursive XML reader overflows the
+    // stack, and a document type declaration, which states never have.
+    {
+        std::string deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += "<a>";
+        blocks.push_back (makeBlock ("<KV-7><PARAM id=\"clappers\" value=\"2\"/>" + juce::String (deep) + "</KV-7>"));
+    }
+    blocks.push_back (makeBlock ("<!DOCTYPE KV-7 [<!ENTITY e \"&e;\">]><KV-7><PARAM id=\"clappers\" value=\"2\"/>"
+                                 "<X a=\"&e;\"/></KV-7>"));
+
     for (size_t i = 0; i < blocks.size(); ++i)
     {
         KV7AudioProcessor processor;
@@ -192,17 +218,63 @@ TEST (State, RandomBytesNeverCrash)
     EXPECT_EQ (allValues (processor), before);
 }
 
+// The depth check stands between a block and the framework's recursive XML
+// reader, so it must never count less than the reader would nest.
+TEST (State, NestingIsNeverUnderestimated)
+{
+    struct Case
+    {
+        const char* text;
+        int nesting;
+    };
+    const Case cases[]{
+        {"<?xml version=\"1.0\"?> <KV-7><PARAM id=\"a\" value=\"1\"/></KV-7>", 2},
+        {"<a><b><c/></b><b/></a>", 3},
+        {"<a x=\"/>\"><b y='>'><c/></b></a>", 3}, // tag ends inside quotes are not ends
+        {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1},
+        {"<a>< b>< c>text</c></b></a>", 3}, // the reader allows a gap after '<'
+        {"<a><b><c>", 3},                   // unclosed
+        {"<a></a></a></a><b><c/></b>", 2},  // stray end tags never go below zero
+        {"<!DOCTYPE a><a/>", -1},
+        {"<a><!ENTITY x \"y\"></a>", -1},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StateXml::nestingOf (c.text), c.nesting) << c.text;
+}
+
+// An element that repeats an attribute: the parameter takes the first value,
+// and the next save says so too.
+TEST (State, RepeatedAttributeKeepsTheFirstValue)
+{
+    KV7AudioProcessor processor;
+    const auto block = makeBlock ("<KV-7><PARAM id=\"clappers\" value=\"6\" value=\"2\"/></KV-7>");
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (plain (processor, "clappers"), 6.0f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    KV7AudioProcessor copy;
+    copy.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (plain (copy, "clappers"), 6.0f);
+}
+
 TEST (State, HostileValuesStayInRange)
 {
     KV7AudioProcessor processor;
     const auto block = makeBlock ("<KV-7><PARAM id=\"clappers\" value=\"1e999\"/><PARAM id=\"pan\" value=\"-1e999\"/>"
-                                  "<PARAM id=\"volume\" value=\"nonsense\"/><PARAM id=\"sound\"/></KV-7>");
+                                  "<PARAM id=\"volume\" value=\"nonsense\"/><PARAM id=\"sound\"/>"
+                                  "<PARAM id=\"slop\" value=\"nan\"/><PARAM id=\"tilt\" value=\"-NaN\"/></KV-7>");
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
     EXPECT_EQ (plain (processor, "clappers"), 8.0f);
     EXPECT_EQ (plain (processor, "pan"), -1.0f);
     EXPECT_EQ (plain (processor, "volume"), 0.0f);
     EXPECT_EQ (plain (processor, "sound"), 0.0f); // no value: the default
+    // Not a number: as if there were no value.
+    EXPECT_EQ (plain (processor, "slop"), KV7Settings::initialLooseness);
+    EXPECT_EQ (plain (processor, "tilt"), KV7Settings::initialTilt);
+    EXPECT_EQ (processor.getSettings().getLooseness(), KV7Settings::initialLooseness);
     for (auto* p : processor.getParameters())
         EXPECT_TRUE (std::isfinite (p->getValue()));
 }

@@ -216,7 +216,7 @@ int main (int argc, char* argv[])
         if (!o.stateFile.loadFileAsData (block))
             return fail (usageError, "cannot read state file " + o.stateFile.getFullPathName());
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+        const auto xml = StateXml::read (block.getData(), static_cast<int> (block.getSize()));
         if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType))
             return fail (usageError, "not an Ostinel state: " + o.stateFile.getFullPathName());
 
