@@ -3,9 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The longest music a file may hold. It keeps every sample position and bar
+// count far inside 64-bit range, and a damaged file with events days away
+// from being rendered for days.
+constexpr double maxMusicSeconds = 24.0 * 60.0 * 60.0;
+
+// Time signature denominators are powers of two; 2^6 (a 64th note) is the
+// smallest beat a sequencer writes.
+constexpr int maxDenominatorPower = 6;
+
+// Seconds per quarter note of a tempo event, or 0 when the event is too short
+// to hold its three bytes (the framework reads them without looking).
+double secondsPerQuarter (const juce::MidiMessage& m)
+{
+    if (m.getMetaEventLength() < 3)
+        return 0.0;
+
+    const auto* d = m.getMetaEventData();
+    return ((d[0] << 16) | (d[1] << 8) | d[2]) / 1000000.0;
+}
+
+// Numerator and denominator of a time signature event, or false for one that
+// is too short or gives no usable bar. (The framework computes the
+// denominator with a shift that is undefined for the large powers a damaged
+// file may hold.)
+bool readTimeSignature (const juce::MidiMessage& m, int& numerator, int& denominator)
+{
+    if (m.getMetaEventLength() < 2)
+        return false;
+
+    const auto* d = m.getMetaEventData();
+    if (d[0] == 0 || d[1] > maxDenominatorPower)
+        return false;
+
+    numerator = d[0];
+    denominator = 1 << d[1];
+    return true;
+}
+} // namespace
+
 bool MidiSchedule::loadMidiFile (const juce::File& file, double rate, juce::String& error)
 {
-    sampleRate = rate;
     juce::FileInputStream in (file);
     if (!in.openedOk())
     {
@@ -13,24 +53,31 @@ bool MidiSchedule::loadMidiFile (const juce::File& file, double rate, juce::Stri
         return false;
     }
 
+    return loadMidi (in, file.getFullPathName(), rate, error);
+}
+
+bool MidiSchedule::loadMidi (juce::InputStream& in, const juce::String& name, double rate, juce::String& error)
+{
+    sampleRate = rate;
+
     juce::MidiFile midi;
     int format = 0;
     if (!midi.readFrom (in, true, &format) || midi.getNumTracks() == 0)
     {
-        error = "not a Standard MIDI File: " + file.getFullPathName();
+        error = "not a Standard MIDI File: " + name;
         return false;
     }
 
     if (format == 2)
     {
-        error = "MIDI file format 2 is not supported: " + file.getFullPathName();
+        error = "MIDI file format 2 is not supported: " + name;
         return false;
     }
 
     const int ticksPerQuarter = midi.getTimeFormat();
     if (ticksPerQuarter <= 0)
     {
-        error = "MIDI files with SMPTE timing are not supported: " + file.getFullPathName();
+        error = "MIDI files with SMPTE timing are not supported: " + name;
         return false;
     }
 
@@ -60,8 +107,8 @@ bool MidiSchedule::loadMidiFile (const juce::File& file, double rate, juce::Stri
         if (m.isTempoMetaEvent())
         {
             const double seconds = secondsAtTick (tick);
-            const double quarterSeconds = m.getTempoSecondsPerQuarterNote();
-            if (quarterSeconds <= 0.0 || !std::isfinite (quarterSeconds))
+            const double quarterSeconds = secondsPerQuarter (m);
+            if (quarterSeconds <= 0.0)
                 continue;
             if (tick == 0.0)
                 tempos.back().bpm = 60.0 / quarterSeconds;
@@ -73,8 +120,7 @@ bool MidiSchedule::loadMidiFile (const juce::File& file, double rate, juce::Stri
         else if (m.isTimeSignatureMetaEvent())
         {
             int n = 4, d = 4;
-            m.getTimeSignatureInfo (n, d);
-            if (n > 0 && d > 0)
+            if (readTimeSignature (m, n, d))
             {
                 if (tick == 0.0)
                     signatures.back() = {0.0, n, d};
@@ -98,6 +144,13 @@ bool MidiSchedule::loadMidiFile (const juce::File& file, double rate, juce::Stri
                                          [] (double p, const TempoSegment& s) { return p < s.startPpq; });
         const auto& t = *std::prev (segment);
         const double seconds = t.startSeconds + (ppq - t.startPpq) * 60.0 / t.bpm;
+        if (seconds > maxMusicSeconds)
+        {
+            error = "MIDI files longer than 24 hours are not supported: " + name;
+            events.clear();
+            musicLength = 0;
+            return false;
+        }
         const auto sample = static_cast<juce::int64> (std::llround (seconds * sampleRate));
         events.push_back ({sample, m});
         musicLength = std::max (musicLength, sample + 1);
@@ -120,9 +173,10 @@ void MidiSchedule::makeRhythm (int bars, double bpm, int numerator, int denomina
 
 double MidiSchedule::ppqAt (double seconds, double& bpm) const
 {
+    // Times before the start (which a render never asks for) use the first tempo.
     auto segment = std::upper_bound (tempos.begin(), tempos.end(), seconds,
                                      [] (double s, const TempoSegment& t) { return s < t.startSeconds; });
-    const auto& t = *std::prev (segment);
+    const auto& t = segment == tempos.begin() ? *segment : *std::prev (segment);
     bpm = t.bpm;
     return t.startPpq + (seconds - t.startSeconds) * t.bpm / 60.0;
 }
@@ -135,7 +189,7 @@ juce::AudioPlayHead::PositionInfo MidiSchedule::positionAt (juce::int64 sample) 
 
     auto sig = std::upper_bound (signatures.begin(), signatures.end(), ppq,
                                  [] (double p, const SignatureSegment& s) { return p < s.startPpq; });
-    const auto& s = *std::prev (sig);
+    const auto& s = sig == signatures.begin() ? *sig : *std::prev (sig);
     const double barLength = s.numerator * 4.0 / s.denominator;
     const double barStart = s.startPpq + std::floor ((ppq - s.startPpq) / barLength) * barLength;
 

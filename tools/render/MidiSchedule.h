@@ -18,6 +18,8 @@ public:
     // Reads a Standard MIDI File (format 0 or 1, tempo map honoured). Keeps
     // note-ons and pitch-wheel events. Returns false with a message on failure.
     bool loadMidiFile (const juce::File& file, double sampleRate, juce::String& error);
+    // The same from a stream; `name` identifies the source in messages.
+    bool loadMidi (juce::InputStream& in, const juce::String& name, double sampleRate, juce::String& error);
 
     // No events: the transport runs for the given bars so the auto-rhythm plays.
     void makeRhythm (int bars, double bpm, int numerator, int denominator, double sampleRate);
