@@ -2,6 +2,7 @@
 
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
+#include "core/ParameterTexts.h"
 #include "core/PlayHeadPosition.h"
 #include "core/StateXml.h"
 
@@ -259,8 +260,16 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         {
             if (auto child = newState.getChildWithProperty ("id", param->paramID); child.isValid())
             {
-                if (child.hasProperty ("value") && std::isnan (static_cast<double> (child.getProperty ("value"))))
-                    child.removeProperty ("value", nullptr);
+                // The value is read here, once, so that the framework never
+                // parses the text itself (see ParameterTexts::readNumber).
+                if (child.hasProperty ("value"))
+                {
+                    const double value = ParameterTexts::readNumber (child.getProperty ("value").toString());
+                    if (std::isnan (value))
+                        child.removeProperty ("value", nullptr);
+                    else
+                        child.setProperty ("value", value, nullptr);
+                }
             }
             else
             {

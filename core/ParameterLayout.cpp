@@ -55,8 +55,9 @@ void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTre
 
     // Text that reads as NaN (the number parser accepts "nan") would poison the
     // parameter; such text keeps the current value instead.
-    const FromText read =
-        spec.fromText != nullptr ? spec.fromText : [] (const juce::String& text) { return text.getFloatValue(); };
+    const FromText read = spec.fromText != nullptr ? spec.fromText : [] (const juce::String& text) {
+        return static_cast<float> (ParameterTexts::readNumber (text));
+    };
     attributes = attributes.withValueFromStringFunction (
         [read, current = currentValueOf (tree, spec.id)] (const juce::String& text)
         {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace ParameterTexts
 {
@@ -52,12 +54,50 @@ int listIndex (const std::array<const char*, N>& list, const juce::String& text)
 
 int roundHalfAway (double x) { return static_cast<int> (std::lround (x)); }
 
+double readNumber (const juce::String& text)
+{
+    // Follow the framework's reader to the exponent: blanks, a sign, digits
+    // with at most one decimal point, then "e" or "E", a sign and digits.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    bool point = false;
+    while (p.isDigit() || (*p == '.' && !point))
+        if (p.getAndAdvance() == '.')
+            point = true;
+
+    if (*p != 'e' && *p != 'E')
+        return text.getDoubleValue();
+
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (*p == '0')
+        ++p;
+
+    const auto digitsStart = p;
+    while (p.isDigit())
+        ++p;
+
+    constexpr int maxExponentDigits = 9;
+    if (p - digitsStart <= maxExponentDigits)
+        return text.getDoubleValue();
+
+    const std::string_view all (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto offset = [&] (juce::CharPointer_UTF8 q) { return static_cast<size_t> (q.getAddress() - all.data()); };
+    std::string shortened (all.substr (0, offset (digitsStart)));
+    shortened.append (maxExponentDigits, '9');
+    shortened.append (all.substr (offset (p)));
+    return juce::String::fromUTF8 (shortened.data(), static_cast<int> (shortened.size())).getDoubleValue();
+}
+
 juce::String percentToText (float v) { return juce::String (roundHalfAway (v * 100.0f)) + "%"; }
 
 float textToPercent (const juce::String& text)
 {
     // The last character is taken to be the "%" sign, whatever it is.
-    return text.dropLastCharacters (1).getFloatValue() / 100.0f;
+    return static_cast<float> (readNumber (text.dropLastCharacters (1))) / 100.0f;
 }
 
 juce::String wholeNumberToText (float v) { return juce::String (static_cast<int> (v)); }
@@ -94,7 +134,7 @@ juce::String decibelsToText (float v)
 
 float textToDecibels (const juce::String& text)
 {
-    const float db = text.dropLastCharacters (2).getFloatValue();
+    const float db = static_cast<float> (readNumber (text.dropLastCharacters (2)));
     const float value = 0.7f * std::pow (std::pow (10.0f, db / 20.0f), 0.33333334f);
     return std::isnan (value) ? 0.0f : value;
 }

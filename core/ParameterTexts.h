@@ -40,4 +40,12 @@ float textToAccent (const juce::String& text);
 
 // round() with halves away from zero, as every text format uses it.
 int roundHalfAway (double x);
+
+// juce::String::getDoubleValue without its one flaw: the framework adds up
+// exponent digits in an int, which overflows (undefined behaviour) on text
+// such as "1e99999999999". Exponents of more than nine digits are shortened
+// to nine first; that is far beyond any double either way, so the result
+// (infinity or zero) is the one the framework means. Used for every number
+// typed by users or read from saved states.
+double readNumber (const juce::String& text);
 } // namespace ParameterTexts

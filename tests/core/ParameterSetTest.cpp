@@ -162,10 +162,13 @@ TEST_F (ParameterSet, GarbageTextNeverProducesAnInvalidValue)
     const char* samples[]{"",        " ",           "%",    "dB",    "s",      "Ticks", "nan",
                           "-nan",    "inf",         "-inf", "1e999", "-1e999", "0x1p3", "\xff\xfe",
                           "  12abc", "Ticks Ticks", "--5",  "+-",    "1.5.5",  "NaN dB"};
+    // Exponents too long for the framework's number reader.
+    const char* longExponents[]{"1e99999999999", "-9e-77777777777 dB", "-777e07777777777777777 Ticks"};
 
     for (auto* p : processor.getParameters())
     {
         std::vector<juce::String> texts (std::begin (samples), std::end (samples));
+        texts.insert (texts.end(), std::begin (longExponents), std::end (longExponents));
         for (int i = 0; i < 50; ++i)
         {
             juce::String s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace T = ParameterTexts;
 
@@ -61,6 +62,32 @@ TEST (ParameterTexts, ValueToText)
 
     for (const auto& c : cases)
         EXPECT_EQ (c.format (c.value), juce::String (c.expected)) << "value " << c.value;
+}
+
+// The framework's own reader overflows an int on long exponents; the result
+// must be what it means, and every other text must read exactly as it does.
+TEST (ParameterTexts, NumbersReadLikeTheFrameworkWithoutItsOverflow)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* text;
+        double expected;
+    };
+    const Case longExponents[]{
+        {"1e99999999999", inf},
+        {"-2.5E+77777777777777 Ticks", -inf},
+        {"5e-99999999999%", 0.0},
+        {" \t3e000000000000000000001", 30.0}, // leading zeros do not count
+        {"7.e0000000000999999999999", inf},
+    };
+    for (const auto& c : longExponents)
+        EXPECT_EQ (T::readNumber (c.text), c.expected) << c.text;
+
+    for (const char* text : {"", "abc", "  2.5e3", "-0.25", "1.5.5e2", "e99999999999", "12e", "3e+", "+-4", "1e308",
+                             "1e-400", "inf dB", "-Infinity", "0x1p3", ".5e1x"})
+        EXPECT_EQ (T::readNumber (text), juce::String (text).getDoubleValue()) << text;
+    EXPECT_TRUE (std::isnan (T::readNumber ("nan")));
 }
 
 TEST (ParameterTexts, TextToValue)

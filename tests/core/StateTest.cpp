@@ -264,11 +264,13 @@ TEST (State, HostileValuesStayInRange)
     KV7AudioProcessor processor;
     const auto block = makeBlock ("<KV-7><PARAM id=\"clappers\" value=\"1e999\"/><PARAM id=\"pan\" value=\"-1e999\"/>"
                                   "<PARAM id=\"volume\" value=\"nonsense\"/><PARAM id=\"sound\"/>"
-                                  "<PARAM id=\"slop\" value=\"nan\"/><PARAM id=\"tilt\" value=\"-NaN\"/></KV-7>");
+                                  "<PARAM id=\"slop\" value=\"nan\"/><PARAM id=\"tilt\" value=\"-NaN\"/>"
+                                  "<PARAM id=\"spread\" value=\"5e-99999999999\"/></KV-7>");
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
     EXPECT_EQ (plain (processor, "clappers"), 8.0f);
     EXPECT_EQ (plain (processor, "pan"), -1.0f);
+    EXPECT_EQ (plain (processor, "spread"), 0.0f); // an exponent too long for the framework's reader
     EXPECT_EQ (plain (processor, "volume"), 0.0f);
     EXPECT_EQ (plain (processor, "sound"), 0.0f); // no value: the default
     // Not a number: as if there were no value.

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "core/ParameterTexts.h"
+
 namespace
 {
 bool readNumber (const juce::String& text, double& value)
@@ -7,7 +9,7 @@ bool readNumber (const juce::String& text, double& value)
     const auto trimmed = text.trim();
     if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.-+eE"))
         return false;
-    value = trimmed.getDoubleValue();
+    value = ParameterTexts::readNumber (trimmed);
     return std::isfinite (value);
 }
 
