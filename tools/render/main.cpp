@@ -8,10 +8,11 @@
 #include "core/KV7AudioProcessor.h"
 #include "samples/SampleManager.h"
 
+#include "common/TerminalProgress.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <unistd.h>
 
 namespace
 {
@@ -52,43 +53,29 @@ bool acceptsText (juce::RangedAudioParameter& param, const juce::String& text)
     return false;
 }
 
-void showProgress (float fraction)
-{
-    if (!isatty (STDERR_FILENO))
-        return;
-    const int width = 40;
-    const int filled = juce::jlimit (0, width, static_cast<int> (fraction * width));
-    std::cerr << "\rLoading claps [" << std::string (static_cast<size_t> (filled), '#')
-              << std::string (static_cast<size_t> (width - filled), ' ') << "] " << static_cast<int> (fraction * 100)
-              << "%" << std::flush;
-}
-
 // Waits for the shared library of recorded claps; false (with the library's
 // own message) when it cannot be loaded.
 bool waitForLibrary (SampleManager& library, juce::String& error)
 {
+    TerminalProgress progress ("Loading claps");
+
     while (true)
     {
         const int state = library.getState();
-        showProgress (library.getProgress());
+        progress.update (library.getProgress());
 
         if (state == SampleManager::loaded)
-            break;
+            return true;
 
         if (state == SampleManager::failed)
         {
-            if (isatty (STDERR_FILENO))
-                std::cerr << "\n";
+            progress.finish();
             error = "the clap library could not be loaded: " + library.getErrorMessage().replace ("\n", " ");
             return false;
         }
 
         juce::Thread::sleep (20);
     }
-
-    if (isatty (STDERR_FILENO))
-        std::cerr << "\n";
-    return true;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& file, double rate, int block,
@@ -187,7 +174,23 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
 
-    if (o.libraryFile != juce::File())
+    if (o.pluginFile != juce::File())
+    {
+        // A hosted plug-in always reads the installed library.
+        if (o.libraryFile != juce::File())
+            return fail (usageError, "--library cannot be used with --plugin: the plug-in reads the installed library");
+
+        const auto installed = SampleManager::getDefaultDataFile();
+        if (!installed.existsAsFile())
+            return fail (runtimeError,
+                         "the clap library could not be loaded: Missing file: " + installed.getFullPathName());
+
+        // This process's own instance then only holds parameters and states:
+        // point its library at nothing so it does not decode a second copy.
+        SampleManager::setDefaultDataFileOverride (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ostinel-render-no-library"));
+    }
+    else if (o.libraryFile != juce::File())
     {
         if (!o.libraryFile.existsAsFile())
             return fail (usageError, "clap library not found: " + o.libraryFile.getFullPathName());
@@ -252,26 +255,29 @@ int main (int argc, char* argv[])
             return fail (runtimeError, "cannot write state file " + o.saveStateFile.getFullPathName());
     }
 
-    processor->prepareToPlay (o.sampleRate, o.blockSize);
-    if (!waitForLibrary (processor->getSampleManager(), error))
-        return fail (runtimeError, error);
-
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    if (o.pluginFile != juce::File())
+    if (o.pluginFile == juce::File())
     {
-        if (!waitForPluginLibrary (o, error))
+        processor->prepareToPlay (o.sampleRate, o.blockSize);
+        if (!waitForLibrary (processor->getSampleManager(), error))
             return fail (runtimeError, error);
-
+    }
+    else
+    {
+        // This instance also keeps the module's shared library alive while
+        // the probes come and go; otherwise each probe would start over.
         plugin = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
         if (plugin == nullptr)
             return fail (runtimeError, "cannot load plug-in " + o.pluginFile.getFullPathName() + ": " + error);
+
+        plugin->prepareToPlay (o.sampleRate, o.blockSize);
+        if (!waitForPluginLibrary (o, error))
+            return fail (runtimeError, error);
 
         const auto& ours = processor->getParameters();
         const auto& theirs = plugin->getParameters();
         for (int i = 0; i < ours.size() && i < theirs.size(); ++i)
             theirs[i]->setValueNotifyingHost (ours[i]->getValue());
-
-        plugin->prepareToPlay (o.sampleRate, o.blockSize);
     }
 
     if (o.seed)
@@ -315,8 +321,8 @@ int main (int argc, char* argv[])
     const double audioSeconds = static_cast<double> (total) / o.sampleRate;
     std::cout << "Wrote " << juce::String (audioSeconds, 2) << " s to " << o.outFile.getFullPathName() << std::endl;
     // Rendering only (loading excluded), for the performance comparisons.
-    std::cout << "Render CPU time " << juce::String (renderCpuSeconds, 3) << " s: "
-              << juce::String (renderCpuSeconds > 0.0 ? audioSeconds / renderCpuSeconds : 0.0, 1)
+    std::cout << "Render CPU time " << juce::String (renderCpuSeconds, 3)
+              << " s: " << juce::String (renderCpuSeconds > 0.0 ? audioSeconds / renderCpuSeconds : 0.0, 1)
               << "x real time" << std::endl;
     return 0;
 }
