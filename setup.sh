@@ -42,7 +42,7 @@ echo "   LV2:  $HOME/.lv2/Ostinel.lv2"
 echo "   Standalone: $ARTEFACTS/Standalone/Ostinel"
 
 echo "== Main job"
-"$BUILD_DIR/tools/ostinel-list" "$HOME/.vst3/Ostinel.vst3" | head -n 4
+"$BUILD_DIR/tools/ostinel-list" "$HOME/.vst3/Ostinel.vst3" | sed -n 1,3p
 if [ -f /opt/Tesselby/Ostinel/OSLData.bin ]; then
     mkdir -p demo
     "$BUILD_DIR/tools/ostinel-render" --rhythm 4 --seed 1 --out demo/ostinel-rhythm.wav
