@@ -136,7 +136,8 @@ TEST_F (Lifecycle, ManyInstancesLeaveNoThreadAndNoLibraryBehind)
             EXPECT_EQ (threadsNamed ("KV-7 Init"), 0) << c.name << ", round " << round;
         }
 
-        EXPECT_EQ (threadCount(), baseline) << c.name;
+        // Threads that were running before may have ended meanwhile; none may be added.
+        EXPECT_LE (threadCount(), baseline) << c.name;
         holder.reset();
 
         // The last instance destroyed the library: a new holder creates a
