@@ -62,9 +62,26 @@ bool readEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& data, juce::in
     if (stream == nullptr)
         return false;
 
-    const auto size = static_cast<int> (entry->uncompressedSize);
-    data.setSize (static_cast<size_t> (size), false);
+    // The buffer grows with the data actually read, not with the size the
+    // entry claims: a damaged entry that claims far more than the file holds
+    // then costs no more memory than the file itself.
+    const juce::int64 claimed = entry->uncompressedSize;
+    constexpr juce::int64 initialReserve = 4 << 20;
+    data.setSize (static_cast<size_t> (juce::jmin (claimed, initialReserve)), false);
 
-    return stream->read (data.getData(), size) == size;
+    juce::int64 total = 0;
+    while (total < claimed)
+    {
+        if (static_cast<juce::int64> (data.getSize()) == total)
+            data.setSize (static_cast<size_t> (juce::jmin (claimed, total * 2)), false);
+
+        const auto wanted = static_cast<int> (juce::jmin (claimed, static_cast<juce::int64> (data.getSize())) - total);
+        const int got = stream->read (static_cast<char*> (data.getData()) + total, wanted);
+        if (got <= 0)
+            break;
+        total += got;
+    }
+
+    return total == claimed;
 }
 } // namespace DataFileReader

@@ -75,10 +75,6 @@ TEST (DamagedLibrary, EntryClaimingMoreThanTheFileHoldsAllocatesNothingLarge)
 #if !OSTINEL_ALLOCATION_HOOKS
     GTEST_SKIP() << "allocation sizes are only visible in the AddressSanitizer build";
 #else
-    // Remove once the integrator has applied the fix: readEntry sizes its
-    // buffer by the entry's claimed size before reading anything.
-    GTEST_SKIP() << "fails until DataFileReader::readEntry grows its buffer with the data read (samples/)";
-
     static const int hooks = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
     ASSERT_GT (hooks, 0);
 
