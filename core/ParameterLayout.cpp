@@ -14,7 +14,7 @@ using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 using ToText = std::function<juce::String (float)>;
 using FromText = std::function<float (const juce::String&)>;
 
-struct Spec
+struct ParameterDef
 {
     const char* id;
     const char* name;
@@ -35,19 +35,19 @@ std::function<float()> currentValueOf (juce::AudioProcessorValueTreeState& tree,
     };
 }
 void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTreeState::Listener& listener,
-          const Spec& spec, const juce::String& label)
+          const ParameterDef& def, const juce::String& label)
 {
     auto attributes = Attributes()
                           .withLabel (label)
                           .withMeta (false)
-                          .withAutomatable (spec.automatable)
-                          .withDiscrete (spec.discrete)
+                          .withAutomatable (def.automatable)
+                          .withDiscrete (def.discrete)
                           .withBoolean (false)
                           .withCategory (juce::AudioProcessorParameter::genericParameter);
 
-    if (spec.toText != nullptr)
+    if (def.toText != nullptr)
         attributes = attributes.withStringFromValueFunction (
-            [fn = spec.toText] (float v, int maxLength)
+            [fn = def.toText] (float v, int maxLength)
             {
                 const auto text = fn (v);
                 return maxLength > 0 ? text.substring (0, maxLength) : text;
@@ -55,20 +55,20 @@ void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTre
 
     // Text that reads as NaN (the number parser accepts "nan") would poison the
     // parameter; such text keeps the current value instead.
-    const FromText read = spec.fromText != nullptr ? spec.fromText : [] (const juce::String& text) {
+    const FromText read = def.fromText != nullptr ? def.fromText : [] (const juce::String& text) {
         return static_cast<float> (ParameterTexts::readNumber (text));
     };
     attributes = attributes.withValueFromStringFunction (
-        [read, current = currentValueOf (tree, spec.id)] (const juce::String& text)
+        [read, current = currentValueOf (tree, def.id)] (const juce::String& text)
         {
             const float value = read (text);
             return std::isnan (value) ? current() : value;
         });
 
     tree.createAndAddParameter (std::make_unique<Parameter> (
-        juce::ParameterID (spec.id), spec.name, juce::NormalisableRange<float> (spec.start, spec.end, spec.interval),
-        spec.defaultValue, attributes));
-    tree.addParameterListener (spec.id, &listener);
+        juce::ParameterID (def.id), def.name, juce::NormalisableRange<float> (def.start, def.end, def.interval),
+        def.defaultValue, attributes));
+    tree.addParameterListener (def.id, &listener);
 }
 
 } // namespace
@@ -89,7 +89,7 @@ void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
     const auto slideNow = currentValueOf (tree, ID::slide);
     const auto decayNow = currentValueOf (tree, ID::decay);
 
-    const Spec mainParameters[]{
+    const ParameterDef mainParameters[]{
         {ID::closeMicBalance, "Close Mic Type", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::micChoiceToText,
          T::textToMicChoice},
         {ID::ambienceLevel, "Mic Balance", 0.0f, 1.0f, 0.0f, KV7Settings::initialAmbience, false, true, percent,
@@ -120,18 +120,18 @@ void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
          [decayNow] (const juce::String& text) { return T::textToSeconds (text, decayNow()); }},
     };
 
-    for (const auto& spec : mainParameters)
-        add (tree, listener, spec, spec.name);
+    for (const auto& def : mainParameters)
+        add (tree, listener, def, def.name);
 
     for (int p = 0; p < ID::numPatterns; ++p)
         for (int s = 0; s < ID::numSteps; ++s)
         {
-            // The ID text must outlive the Spec: keep it in a local String.
+            // The ID text must outlive the ParameterDef: keep it in a local String.
             const auto id = stepParameterID (p, s);
-            const Spec spec{id.toRawUTF8(), id.toRawUTF8(), 0.0f,
-                            3.0f,           1.0f,           static_cast<float> (Sequencer::defaultStepLevel (s)),
-                            true,           false,          nullptr,
-                            nullptr};
-            add (tree, listener, spec, id);
+            const ParameterDef def{id.toRawUTF8(), id.toRawUTF8(), 0.0f,
+                                   3.0f,           1.0f,           static_cast<float> (Sequencer::defaultStepLevel (s)),
+                                   true,           false,          nullptr,
+                                   nullptr};
+            add (tree, listener, def, id);
         }
 }
