@@ -12,7 +12,11 @@ InitThread::InitThread (SampleManager& manager, int sound)
 InitThread::~InitThread()
 {
     cancelled.store (true);
-    stopThread (10000);
+    // A loading run cannot be interrupted, so wait for it however long it
+    // takes (a slow disk, a busy machine). A time-out would make the framework
+    // kill the thread by force mid-decode, leaving the load lock held and the
+    // shared library stuck half-loaded for every other instance.
+    stopThread (-1);
 }
 
 void InitThread::run()

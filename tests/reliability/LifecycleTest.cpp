@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <random>
 
 using namespace reliability;
@@ -146,6 +147,47 @@ TEST_F (Lifecycle, ManyInstancesLeaveNoThreadAndNoLibraryBehind)
         EXPECT_EQ (fresh.getReferenceCount(), 1) << c.name;
         EXPECT_EQ (fresh->getState(), SampleManager::notLoaded) << c.name;
     }
+}
+
+// A loading run cannot be interrupted: closing the instance that started it
+// waits until the library is complete, however long decoding takes, instead
+// of abandoning (or killing) the thread halfway.
+TEST_F (Lifecycle, ClosingAnInstanceWaitsForItsLoadToFinish)
+{
+    // Holds the loading thread inside its first sampleLoaded notification
+    // until released: decoding then takes as long as this test says.
+    struct SlowDecoding : SampleManager::Listener
+    {
+        std::promise<void> started, release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> first{true};
+        void loadStateChanged (int) override {}
+        void sampleLoaded() override
+        {
+            if (first.exchange (false))
+            {
+                started.set_value();
+                released.wait();
+            }
+        }
+    } slow;
+
+    const juce::SharedResourcePointer<SampleManager> library;
+    library->addListener (&slow);
+
+    auto p = std::make_unique<KV7AudioProcessor>();
+    p->prepareToPlay (48000.0, 512);
+    ASSERT_EQ (slow.started.get_future().wait_for (std::chrono::seconds (20)), std::future_status::ready);
+
+    auto closing = std::async (std::launch::async, [&p] { p.reset(); });
+    EXPECT_EQ (closing.wait_for (std::chrono::milliseconds (300)), std::future_status::timeout)
+        << "the instance went away while its loading thread was still decoding";
+
+    slow.release.set_value();
+    closing.get();
+    library->removeListener (&slow);
+    EXPECT_EQ (library->getState(), SampleManager::loaded);
+    EXPECT_EQ (threadsNamed ("KV-7 Init"), 0);
 }
 
 // Hosts release and re-prepare a plug-in when the sample rate or block size
