@@ -92,44 +92,80 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& file, d
     return format.createInstanceFromDescription (*types[0], rate, block, error);
 }
 
-// A hosted plug-in loads its own copy of the clap library, out of our sight.
-// Probe fresh instances with the same seeded crowd until two probes in a row
-// play the same non-silent audio: the library is then complete.
+// Renders the same seeded notes of all four clap types through a fresh
+// instance of the hosted plug-in.
+juce::AudioBuffer<float> renderProbe (juce::AudioPluginInstance& probe, int blockSize)
+{
+    std::srand (1);
+    juce::AudioBuffer<float> out (2, blockSize * 16);
+    out.clear();
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 16; ++b)
+    {
+        block.clear();
+        midi.clear();
+        if (b < 4)
+            for (int note : {60, 62, 64, 65})
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (30 + b * 30)), 0);
+        probe.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+    }
+    return out;
+}
+
+bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    bool same = a.getNumSamples() == b.getNumSamples();
+    for (int ch = 0; same && ch < 2; ++ch)
+        same = std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
+                            sizeof (float) * static_cast<size_t> (a.getNumSamples())) == 0;
+    return same;
+}
+
+// A hosted plug-in loads its own copy of the clap library, out of our sight,
+// and probes alone cannot tell a complete library from one whose loading is
+// merely between the recordings they play. But closing an instance waits
+// until a load it started is complete. So while `keeper` holds the module's
+// library, a second instance starts the load and is closed as soon as its
+// renders are audible (the load is under way); two identical probes then
+// confirm the library is complete.
 bool waitForPluginLibrary (const RenderOptions& o, juce::String& error)
 {
+    constexpr int attempts = 300; // 30 s
+    {
+        auto starter = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
+        if (starter == nullptr)
+            return false;
+        starter->prepareToPlay (o.sampleRate, o.blockSize);
+        bool underWay = false;
+        for (int attempt = 0; attempt < attempts && !underWay; ++attempt)
+        {
+            underWay = renderProbe (*starter, o.blockSize).getMagnitude (0, o.blockSize * 16) > 0.0f;
+            if (!underWay)
+                juce::Thread::sleep (100);
+        }
+        if (!underWay)
+        {
+            error = "the plug-in's clap library did not start loading";
+            return false;
+        }
+        starter->releaseResources();
+    } // closing the starter waits for its load
+
     juce::AudioBuffer<float> previous;
-    for (int attempt = 0; attempt < 300; ++attempt)
+    for (int attempt = 0; attempt < attempts; ++attempt)
     {
         auto probe = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
         if (probe == nullptr)
             return false;
 
         probe->prepareToPlay (o.sampleRate, o.blockSize);
-        std::srand (1);
-        juce::AudioBuffer<float> out (2, o.blockSize * 16);
-        out.clear();
-        juce::AudioBuffer<float> block (2, o.blockSize);
-        juce::MidiBuffer midi;
-        for (int b = 0; b < 16; ++b)
-        {
-            block.clear();
-            midi.clear();
-            if (b < 4)
-                for (int note : {60, 62, 64, 65})
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (30 + b * 30)), 0);
-            probe->processBlock (block, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                out.copyFrom (ch, b * o.blockSize, block, ch, 0, o.blockSize);
-        }
+        const auto out = renderProbe (*probe, o.blockSize);
         probe->releaseResources();
 
-        const bool audible = out.getMagnitude (0, out.getNumSamples()) > 0.0f;
-        bool same = previous.getNumSamples() == out.getNumSamples();
-        for (int ch = 0; same && ch < 2; ++ch)
-            same = std::memcmp (previous.getReadPointer (ch), out.getReadPointer (ch),
-                                sizeof (float) * static_cast<size_t> (out.getNumSamples())) == 0;
-
-        if (audible && same)
+        if (out.getMagnitude (0, out.getNumSamples()) > 0.0f && sameAudio (previous, out))
             return true;
 
         previous.makeCopyOf (out);
@@ -270,9 +306,9 @@ int main (int argc, char* argv[])
         if (plugin == nullptr)
             return fail (runtimeError, "cannot load plug-in " + o.pluginFile.getFullPathName() + ": " + error);
 
-        plugin->prepareToPlay (o.sampleRate, o.blockSize);
         if (!waitForPluginLibrary (o, error))
             return fail (runtimeError, error);
+        plugin->prepareToPlay (o.sampleRate, o.blockSize);
 
         const auto& ours = processor->getParameters();
         const auto& theirs = plugin->getParameters();
