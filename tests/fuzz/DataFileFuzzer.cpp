@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "samples/RecordingCatalogue.h"
 #include "samples/Scrambling.h"
 
 #include <unistd.h>
@@ -41,19 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     fuzzing::check ((state == SampleManager::failed) == manager.getErrorMessage().isNotEmpty(),
                     "a failure without a message, or a message without a failure");
 
-    for (int group = 0; group < 5; ++group)
-        for (int layer = 1; layer <= 5; ++layer)
-            for (int mic = 0; mic < 4; ++mic)
-                for (int take = 1; take <= 13; ++take)
-                    if (const auto* buffer = manager.getSample (group, layer, mic, take))
-                    {
-                        const int n = buffer->getNumSamples();
-                        fuzzing::check (n >= 4 && buffer->getNumChannels() >= 1 && buffer->getNumChannels() <= 2,
-                                        "a recording of an unusable shape");
-                        for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
-                            for (int i = n - 4; i < n; ++i)
-                                fuzzing::check (buffer->getSample (ch, i) == 0.0f, "padding frames not zero");
-                    }
+    for (const auto& r : RecordingCatalogue::loadOrder (-1))
+        if (const auto* buffer = manager.getSample (r.group, r.layer, r.mic, r.take))
+        {
+            const int n = buffer->getNumSamples();
+            fuzzing::check (n >= 4 && buffer->getNumChannels() >= 1 && buffer->getNumChannels() <= 2,
+                            "a recording of an unusable shape");
+            for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
+                for (int i = n - 4; i < n; ++i)
+                    fuzzing::check (buffer->getSample (ch, i) == 0.0f, "padding frames not zero");
+        }
 
     return 0;
 }

@@ -25,13 +25,12 @@ int fail (int code, const juce::String& message)
     return code;
 }
 
-juce::String validIds (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessor& p)
+juce::String validIds (juce::AudioProcessor& p)
 {
     juce::StringArray ids;
     for (auto* param : p.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
             ids.add (ranged->paramID);
-    juce::ignoreUnused (tree);
     return ids.joinIntoString (", ");
 }
 
@@ -127,10 +126,10 @@ bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
 // A hosted plug-in loads its own copy of the clap library, out of our sight,
 // and probes alone cannot tell a complete library from one whose loading is
 // merely between the recordings they play. But closing an instance waits
-// until a load it started is complete. So while `keeper` holds the module's
-// library, a second instance starts the load and is closed as soon as its
-// renders are audible (the load is under way); two identical probes then
-// confirm the library is complete.
+// until a load it started is complete. So while the caller's own instance
+// holds the module's library, a second instance starts the load and is
+// closed as soon as its renders are audible (the load is under way); two
+// identical probes then confirm the library is complete.
 bool waitForPluginLibrary (const RenderOptions& o, juce::String& error)
 {
     constexpr int attempts = 300; // 30 s
@@ -266,7 +265,7 @@ int main (int argc, char* argv[])
     {
         auto* param = tree.getParameter (id);
         if (param == nullptr)
-            return fail (usageError, "unknown parameter ID '" + id + "'; valid IDs: " + validIds (tree, *processor));
+            return fail (usageError, "unknown parameter ID '" + id + "'; valid IDs: " + validIds (*processor));
         if (!acceptsText (*param, text))
             return fail (usageError, "parameter '" + id + "' does not accept the text '" + text + "'");
         param->setValueNotifyingHost (param->getValueForText (text));
