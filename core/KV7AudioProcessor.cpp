@@ -6,6 +6,7 @@
 #include "core/PlayHeadPosition.h"
 #include "core/StateXml.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -61,6 +62,7 @@ void KV7AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     }
 
     voicePool.prepareToPlay (maximumBlockSize, sampleRate);
+    preparedBlockSize.store (std::max (0, maximumBlockSize), std::memory_order_relaxed);
 
     sequencer.setSampleRate (sampleRate);
     currentSampleRate = static_cast<float> (sampleRate);
@@ -80,7 +82,7 @@ void KV7AudioProcessor::releaseResources()
 void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
+    const int numSamples = writableLength (buffer.getNumSamples());
 
     const auto position = readPlayHead (getPlayHead());
     settings.setTempo (static_cast<float> (position.bpm));
@@ -119,6 +121,20 @@ void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         outputGain.setTargetValue (target);
 
     outputGain.applyGain (buffer, numSamples);
+}
+
+int KV7AudioProcessor::writableLength (int numSamples) const noexcept
+{
+    // The VST3 client hands us its own scratch buffer, allocated for the block
+    // size it announced, with the host's sample count: a host that sends a
+    // longer block would have us write past the end of that allocation. Only
+    // the prepared length is rendered there; the rest is the client's to fill.
+    // Every other client renders into a buffer as long as the block, which the
+    // voice pool fills in pieces.
+    const int prepared = preparedBlockSize.load (std::memory_order_relaxed);
+    if (wrapperType == wrapperType_VST3 && prepared >= 0)
+        return std::min (numSamples, prepared);
+    return numSamples;
 }
 
 void KV7AudioProcessor::handleMidi (const juce::MidiBuffer& midi, int numSamples) noexcept

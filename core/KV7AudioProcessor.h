@@ -78,9 +78,13 @@ public:
 private:
     void triggerNextDirector (int sound, int velocity, int sampleOffset) noexcept;
     void handleMidi (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    // How many samples of a block of this length may be written (audio thread).
+    int writableLength (int numSamples) const noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     float currentSampleRate = 44100.0f;
+    // The maximum block size of the last prepareToPlay; -1 before the first.
+    std::atomic<int> preparedBlockSize{-1};
     juce::SharedResourcePointer<SampleManager> sampleManager;
     Sequencer sequencer;
     std::unique_ptr<InitThread> initThread;

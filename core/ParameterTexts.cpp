@@ -2,6 +2,7 @@
 
 #include "core/ParameterIDs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -56,9 +57,18 @@ int roundHalfAway (double x) { return static_cast<int> (std::lround (x)); }
 
 double readNumber (const juce::String& text)
 {
+    // The framework reads characters, and a text may spell one in more bytes
+    // than it needs (an overlong "7" is two bytes). Every position below is a
+    // byte offset into this one copy, re-encoded in the shortest form, which
+    // is also the text that is sliced.
+    const juce::String canonical (text.toUTF32());
+    const std::string_view all (canonical.toRawUTF8());
+    const auto offset = [&] (juce::CharPointer_UTF8 q)
+    { return std::min (all.size(), static_cast<size_t> (q.getAddress() - all.data())); };
+
     // Follow the framework's reader to the exponent: blanks, a sign, digits
     // with at most one decimal point, then "e" or "E", a sign and digits.
-    auto p = text.getCharPointer().findEndOfWhitespace();
+    auto p = canonical.getCharPointer().findEndOfWhitespace();
     if (*p == '-' || *p == '+')
         ++p;
 
@@ -68,7 +78,7 @@ double readNumber (const juce::String& text)
             point = true;
 
     if (*p != 'e' && *p != 'E')
-        return text.getDoubleValue();
+        return canonical.getDoubleValue();
 
     ++p;
     if (*p == '-' || *p == '+')
@@ -82,10 +92,8 @@ double readNumber (const juce::String& text)
 
     constexpr int maxExponentDigits = 9;
     if (p - digitsStart <= maxExponentDigits)
-        return text.getDoubleValue();
+        return canonical.getDoubleValue();
 
-    const std::string_view all (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    const auto offset = [&] (juce::CharPointer_UTF8 q) { return static_cast<size_t> (q.getAddress() - all.data()); };
     std::string shortened (all.substr (0, offset (digitsStart)));
     shortened.append (maxExponentDigits, '9');
     shortened.append (all.substr (offset (p)));

@@ -34,60 +34,22 @@ void dropRepeatedAttributes (juce::XmlElement& element)
 }
 } // namespace
 
-int nestingOf (std::string_view text)
+int tagCountOf (std::string_view text)
 {
-    int depth = 0, deepest = 0;
-    size_t i = 0;
-
-    const auto skipPast = [&] (std::string_view end, size_t from)
+    // Deliberately naive: whatever the reader makes of quotes, comments or
+    // odd spacing, it cannot open more elements than there are '<'.
+    int tags = 0;
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        const auto at = text.find (end, from);
-        return at == std::string_view::npos ? text.size() : at + end.size();
-    };
+        if (text[i] != '<')
+            continue;
 
-    while ((i = text.find ('<', i)) != std::string_view::npos)
-    {
         const auto rest = text.substr (i);
-
-        if (rest.starts_with ("<!--"))
-            i = skipPast ("-->", i + 4);
-        else if (rest.starts_with ("<![CDATA["))
-            i = skipPast ("]]>", i + 9);
-        else if (rest.starts_with ("<!"))
+        if (rest.starts_with ("<!") && !rest.starts_with ("<!--") && !rest.starts_with ("<![CDATA["))
             return -1;
-        else if (rest.starts_with ("<?"))
-            i = skipPast ("?>", i + 2);
-        else if (rest.starts_with ("</"))
-        {
-            depth = std::max (0, depth - 1);
-            i += 2;
-        }
-        else
-        {
-            // An element: it nests until its end tag unless its tag ends in "/>".
-            deepest = std::max (deepest, ++depth);
-            char quote = 0;
-            for (++i; i < text.size(); ++i)
-            {
-                const char c = text[i];
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    if (text[i - 1] == '/')
-                        --depth;
-                    break;
-                }
-            }
-        }
+        ++tags;
     }
-
-    return deepest;
+    return tags;
 }
 
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
@@ -113,8 +75,8 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     if (!juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
-    const auto nesting = nestingOf (std::string_view (text, static_cast<size_t> (length)));
-    if (nesting < 0 || nesting > maxNesting)
+    const auto tags = tagCountOf (std::string_view (text, static_cast<size_t> (length)));
+    if (tags < 0 || tags > maxTags)
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));

@@ -14,22 +14,25 @@ namespace StateXml
 {
 inline constexpr juce::uint32 magic = 0x21324356;
 
-// Deeper element nesting than a state ever has is refused: the framework's
-// reader recurses once per level and runs out of stack on a deep enough block.
-inline constexpr int maxNesting = 64;
+// The framework's XML reader recurses once per level of nesting and runs out
+// of stack on a deep enough block, and hosts call us on threads with small
+// stacks. Nesting cannot be deeper than the number of tags, so a block with
+// more tags than a state ever has (54, with 51 parameters) is refused. The
+// limit leaves a wide margin; at its depth the reader needs about 100 KiB.
+inline constexpr int maxTags = 256;
 
 // The XML of a state block, or null when the block is not one: 8 bytes or
 // fewer, another magic number, a stored length of 0 or less, text that is not
-// UTF-8, has a document type declaration (states never have one, and the
-// nesting check does not model how the framework reads it), nests deeper
-// than maxNesting, or does not parse. A stored length beyond the block
+// UTF-8, has a document type declaration (states never have one, and its
+// entities could add markup the tag count does not see), has more than
+// maxTags tags, or does not parse. A stored length beyond the block
 // is cut to the bytes present, and the text ends at its first zero byte.
 // An attribute repeated in one element keeps only its first value, which is
 // the one the framework reads.
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
-// The nesting depth of XML text as the framework's reader would reach it at
-// most (comments, CDATA sections and quoted attribute values skipped), or -1
-// when the text has a document type declaration.
-int nestingOf (std::string_view text);
+// The number of '<' in XML text, wherever they stand (in quotes, comments or
+// CDATA sections too): a bound on how deep any reader can nest. -1 when the
+// text has a document type declaration.
+int tagCountOf (std::string_view text);
 } // namespace StateXml

@@ -1,8 +1,10 @@
+#include "core/KV7AudioProcessor.h"
 #include "core/ParameterTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace T = ParameterTexts;
@@ -88,6 +90,28 @@ TEST (ParameterTexts, NumbersReadLikeTheFrameworkWithoutItsOverflow)
                              "1e-400", "inf dB", "-Infinity", "0x1p3", ".5e1x"})
         EXPECT_EQ (T::readNumber (text), juce::String (text).getDoubleValue()) << text;
     EXPECT_TRUE (std::isnan (T::readNumber ("nan")));
+}
+
+// Overlong UTF-8 spells a character in more bytes than it needs. The text
+// was once measured in characters and sliced in bytes, so such a text with a
+// long exponent sliced past its end and threw out of the host's call.
+TEST (ParameterTexts, OverlongCharactersBeforeALongExponentReadSafely)
+{
+    const auto fromBytes = [] (const char* bytes)
+    { return juce::String::fromUTF8 (bytes, static_cast<int> (std::strlen (bytes))); };
+
+    // C0 8C is an overlong form feed (a blank), C0 AD an overlong '-', C0 B0 an overlong '0'.
+    const juce::String fuzzed = fromBytes ("\xc0\x8c\xc0\x8c\xc0\x8c\xc0\x8c-71e777777577");
+    EXPECT_EQ (T::readNumber (fuzzed), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (T::readNumber (fromBytes ("-77e-\xc0\xb0\xc0\xb0" "703370333333332332")), 0.0);
+    EXPECT_EQ (T::readNumber (fromBytes ("\xc0\xad" "2e1")), -20.0);
+
+    KV7AudioProcessor processor;
+    for (auto* param : processor.getParameters())
+    {
+        const float v = param->getValueForText (fuzzed);
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << param->getName (64);
+    }
 }
 
 TEST (ParameterTexts, TextToValue)

@@ -218,29 +218,91 @@ TEST (State, RandomBytesNeverCrash)
     EXPECT_EQ (allValues (processor), before);
 }
 
-// The depth check stands between a block and the framework's recursive XML
-// reader, so it must never count less than the reader would nest.
-TEST (State, NestingIsNeverUnderestimated)
+// The tag count stands between a block and the framework's recursive XML
+// reader, so it must never count less than the reader could nest, whatever
+// quotes, comments or spacing make of the text.
+TEST (State, TagCountBoundsAnyNesting)
 {
     struct Case
     {
         const char* text;
-        int nesting;
+        int tags;
     };
     const Case cases[]{
-        {"<?xml version=\"1.0\"?> <KV-7><PARAM id=\"a\" value=\"1\"/></KV-7>", 2},
-        {"<a><b><c/></b><b/></a>", 3},
-        {"<a x=\"/>\"><b y='>'><c/></b></a>", 3}, // tag ends inside quotes are not ends
-        {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1},
-        {"<a>< b>< c>text</c></b></a>", 3}, // the reader allows a gap after '<'
-        {"<a><b><c>", 3},                   // unclosed
-        {"<a></a></a></a><b><c/></b>", 2},  // stray end tags never go below zero
+        {"<?xml version=\"1.0\"?> <KV-7><PARAM id=\"a\" value=\"1\"/></KV-7>", 4},
+        {"<a x=\"/>\"><b y='>'><c/></b></a>", 5},
+        {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 9},
+        {"<a x=\"</a></a>\"><a><a>", 5}, // end tags inside quotes end nothing
+        {"<a>< b>< c>text</c></b></a>", 6},
         {"<!DOCTYPE a><a/>", -1},
         {"<a><!ENTITY x \"y\"></a>", -1},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (StateXml::nestingOf (c.text), c.nesting) << c.text;
+        EXPECT_EQ (StateXml::tagCountOf (c.text), c.tags) << c.text;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OSTINEL_SANITIZED_STACK_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OSTINEL_SANITIZED_STACK_FRAMES 1
+#endif
+#endif
+
+// Sanitizers make every stack frame several times larger.
+#if defined(OSTINEL_SANITIZED_STACK_FRAMES)
+constexpr size_t readerStack = 2048 * 1024;
+#else
+constexpr size_t readerStack = 256 * 1024;
+#endif
+
+// A damaged project held thousands of unclosed elements that an earlier
+// depth estimate undercounted; the framework's reader then overflowed the
+// stack of the host's thread. Blocks are read here on a thread with a stack
+// smaller than hosts give, so a block that gets through to the reader and
+// recurses too deep crashes the test.
+TEST (State, DeepOrHostileNestingCannotOverflowASmallStack)
+{
+    const auto nested = [] (int depth, const char* open)
+    {
+        juce::String text ("<KV-7>");
+        for (int i = 0; i < depth; ++i)
+            text << open;
+        return makeBlock (text);
+    };
+
+    std::vector<juce::MemoryBlock> blocks{
+        nested (StateXml::maxTags - 1, "<a>"),   // the deepest block the count admits
+        nested (StateXml::maxTags * 4, "<a>"),   // refused
+        nested (5000, "<a x=\"</a>\">"),        // quoted end tags
+        nested (5000, "<a><!-- --></a><a>"),     // comments between
+    };
+
+    KV7AudioProcessor processor;
+    const auto before = allValues (processor);
+
+    struct Reader : juce::Thread
+    {
+        Reader (KV7AudioProcessor& p, const std::vector<juce::MemoryBlock>& b)
+            : juce::Thread ("state reader", readerStack), processor (p), blocks (b)
+        {
+        }
+        void run() override
+        {
+            for (const auto& block : blocks)
+                processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+            done = true;
+        }
+        KV7AudioProcessor& processor;
+        const std::vector<juce::MemoryBlock>& blocks;
+        std::atomic<bool> done{false};
+    } reader (processor, blocks);
+
+    reader.startThread();
+    ASSERT_TRUE (reader.waitForThreadToExit (60000));
+    EXPECT_TRUE (reader.done);
+    EXPECT_EQ (allValues (processor), before);
 }
 
 // An element that repeats an attribute: the parameter takes the first value,

@@ -58,11 +58,11 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
     setParameter (processor, "pitch", 3.0f);
     setParameter (processor, "volume", 0.8f);
 
-    // Host blocks of many lengths, including one longer than announced.
-    const int blockSizes[]{512, 480, 128, 64, 1, 511, 300, 1024, 256, 2};
+    // Host blocks of many lengths, including longer ones than announced.
+    const int blockSizes[]{512, 480, 128, 64, 1, 511, 300, 1024, 256, 2, 16 * maxBlock};
     const juce::uint8 sysex[]{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-    juce::AudioBuffer<float> buffer (2, 1024);
+    juce::AudioBuffer<float> buffer (2, 16 * maxBlock);
     float peak = 0.0f;
 
     for (int block = 0; block < 600; ++block)

@@ -142,3 +142,53 @@ TEST (Vst3Host, RendersSilenceWithoutCrashing)
 
     plugin->releaseResources();
 }
+
+// The framework's VST3 client renders into a scratch buffer sized for the
+// announced block and copies the host's sample count out of it afterwards,
+// reading past it for a longer block; AddressSanitizer stops on that read in
+// the client, so instrumented builds send only blocks up to the announced
+// size here (the in-process lifecycle tests cover the longer ones).
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTINEL_CLIENT_READS_PAST_ITS_BUFFER_IS_FATAL 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTINEL_CLIENT_READS_PAST_ITS_BUFFER_IS_FATAL 1
+#endif
+#endif
+
+// Hosts send blocks shorter and longer than they announced, with lengths that
+// change from block to block. A longer block once had the plug-in write past
+// the client's buffer and corrupt the host's heap.
+TEST (Vst3Host, BlocksOfAnyLengthKeepTheHostAlive)
+{
+    auto plugin = loadOstinel();
+    ASSERT_NE (plugin, nullptr);
+    constexpr int announced = 512;
+    plugin->prepareToPlay (48000.0, announced);
+
+    std::vector<int> blockSizes{1, 256, announced, 2, 511, 7};
+#if !defined(OSTINEL_CLIENT_READS_PAST_ITS_BUFFER_IS_FATAL)
+    // Twice the announced size at most: the client reads its buffer that far.
+    for (const int longer : {600, 1024, 513, 1000})
+        blockSizes.push_back (longer);
+#endif
+
+    juce::AudioBuffer<float> buffer (2, 1024);
+    for (int round = 0; round < 20; ++round)
+        for (const int n : blockSizes)
+        {
+            buffer.setSize (2, n, false, false, true);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + 2 * (round % 3), static_cast<juce::uint8> (100)), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 65, static_cast<juce::uint8> (90)), n - 1);
+            plugin->processBlock (buffer, midi);
+
+            // What lies past the announced length is the client's copy of its
+            // own memory, not ours.
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < std::min (n, announced); ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << n;
+        }
+
+    plugin->releaseResources();
+}

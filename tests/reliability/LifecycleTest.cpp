@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <random>
+#include <vector>
 
 using namespace reliability;
 
@@ -73,6 +75,73 @@ juce::AudioBuffer<float> renderOneClap (KV7AudioProcessor& p, double rate, int b
             out.copyFrom (ch, start, block, ch, 0, n);
     }
     return out;
+}
+
+// Renders a fixed set of notes at `rate` in host blocks whose lengths cycle
+// through `blockSizes`, after announcing `prepared` as the largest. With
+// `transport`, the host plays and the auto-rhythm claps along.
+juce::AudioBuffer<float> renderNotes (double rate, int prepared, const std::vector<int>& blockSizes, int channels,
+                                      int total, bool transport = false)
+{
+    KV7AudioProcessor p;
+    RunningTransport playHead (rate);
+    if (transport)
+        p.setPlayHead (&playHead);
+    else
+        setPlain (p, "auto_rhythm", 0.0f);
+    if (channels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        EXPECT_TRUE (p.setBusesLayout (mono));
+    }
+    p.prepareToPlay (rate, prepared);
+
+    // The same notes at the same sample positions whatever the blocks.
+    // All events of a block are taken before it renders, and restarting a
+    // Director cuts its voices at the block start: so that the block size
+    // cannot matter, a Director is restarted only after its crowd has
+    // finished (its humanised delays included: eight notes take 240 ms)
+    // and a block never holds more than eight notes. (The pitch wheel is
+    // left out: the master EQ follows it once per block.)
+    juce::Random random (3);
+    juce::MidiBuffer all;
+    const int spacing = std::max (static_cast<int> (rate * 0.03), 8192 / 7);
+    constexpr int notes[]{60, 62, 64, 65};
+    for (int pos = 0; pos < total; pos += spacing)
+    {
+        all.addEvent (juce::MidiMessage::noteOn (1 + random.nextInt (16), notes[random.nextInt (4)],
+                                                 static_cast<juce::uint8> (1 + random.nextInt (127))),
+                      pos + random.nextInt (spacing / 4));
+    }
+
+    ClapRandom::seed (1);
+    const int longest = *std::max_element (blockSizes.begin(), blockSizes.end());
+    juce::AudioBuffer<float> out (channels, total);
+    juce::AudioBuffer<float> block (channels, longest);
+    for (int start = 0, b = 0; start < total; ++b)
+    {
+        const int n = std::min (blockSizes[static_cast<size_t> (b) % blockSizes.size()], total - start);
+        block.setSize (channels, n, false, false, true);
+        juce::MidiBuffer midi;
+        midi.addEvents (all, start, n, -start);
+        p.processBlock (block, midi);
+        playHead.advance (n);
+        for (int ch = 0; ch < channels; ++ch)
+            out.copyFrom (ch, start, block, ch, 0, n);
+        start += n;
+    }
+    p.setPlayHead (nullptr);
+    return out;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < length; ++i)
+            worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return worst;
 }
 
 class Lifecycle : public ::testing::Test
@@ -172,8 +241,8 @@ TEST_F (Lifecycle, ClosingAnInstanceWaitsForItsLoadToFinish)
         }
     } slow;
 
-    const juce::SharedResourcePointer<SampleManager> library;
-    library->addListener (&slow);
+    const juce::SharedResourcePointer<SampleManager> shared;
+    shared->addListener (&slow);
 
     auto p = std::make_unique<KV7AudioProcessor>();
     p->prepareToPlay (48000.0, 512);
@@ -185,8 +254,8 @@ TEST_F (Lifecycle, ClosingAnInstanceWaitsForItsLoadToFinish)
 
     slow.release.set_value();
     closing.get();
-    library->removeListener (&slow);
-    EXPECT_EQ (library->getState(), SampleManager::loaded);
+    shared->removeListener (&slow);
+    EXPECT_EQ (shared->getState(), SampleManager::loaded);
     EXPECT_EQ (threadsNamed ("KV-7 Init"), 0);
 }
 
@@ -219,71 +288,18 @@ TEST_F (Lifecycle, ReleaseThenPrepareAtAnotherRateKeepsPlaying)
 // every common rate, and a mono output gets the mix of both channels.
 TEST_F (Lifecycle, BlockSizesRatesAndMonoLayout)
 {
-    const juce::SharedResourcePointer<SampleManager> library;
+    const juce::SharedResourcePointer<SampleManager> shared;
     {
         KV7AudioProcessor loader;
         loader.prepareToPlay (44100.0, 512);
-        ASSERT_EQ (waitForLibrary (*library), SampleManager::loaded);
+        ASSERT_EQ (waitForLibrary (*shared), SampleManager::loaded);
     }
-
-    // With `transport`, the host plays and the auto-rhythm claps along.
-    const auto render = [] (double rate, int blockSize, int channels, int total, bool transport = false)
-    {
-        KV7AudioProcessor p;
-        RunningTransport playHead (rate);
-        if (transport)
-            p.setPlayHead (&playHead);
-        else
-            setPlain (p, "auto_rhythm", 0.0f);
-        if (channels == 1)
-        {
-            juce::AudioProcessor::BusesLayout mono;
-            mono.outputBuses.add (juce::AudioChannelSet::mono());
-            EXPECT_TRUE (p.setBusesLayout (mono));
-        }
-        p.prepareToPlay (rate, blockSize);
-
-        // The same notes at the same sample positions whatever the blocks.
-        // All events of a block are taken before it renders, and restarting a
-        // Director cuts its voices at the block start: so that the block size
-        // cannot matter, a Director is restarted only after its crowd has
-        // finished (its humanised delays included: eight notes take 240 ms)
-        // and a block never holds more than eight notes. (The pitch wheel is
-        // left out: the master EQ follows it once per block.)
-        juce::Random random (3);
-        juce::MidiBuffer all;
-        const int spacing = std::max (static_cast<int> (rate * 0.03), 8192 / 7);
-        constexpr int notes[]{60, 62, 64, 65};
-        for (int pos = 0; pos < total; pos += spacing)
-        {
-            all.addEvent (juce::MidiMessage::noteOn (1 + random.nextInt (16), notes[random.nextInt (4)],
-                                                     static_cast<juce::uint8> (1 + random.nextInt (127))),
-                          pos + random.nextInt (spacing / 4));
-        }
-
-        ClapRandom::seed (1);
-        juce::AudioBuffer<float> out (channels, total);
-        juce::AudioBuffer<float> block (channels, blockSize);
-        for (int start = 0; start < total; start += blockSize)
-        {
-            const int n = std::min (blockSize, total - start);
-            block.setSize (channels, n, false, false, true);
-            juce::MidiBuffer midi;
-            midi.addEvents (all, start, n, -start);
-            p.processBlock (block, midi);
-            playHead.advance (n);
-            for (int ch = 0; ch < channels; ++ch)
-                out.copyFrom (ch, start, block, ch, 0, n);
-        }
-        p.setPlayHead (nullptr);
-        return out;
-    };
 
     for (const double rate : {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
     {
         SCOPED_TRACE (rate);
         const int total = static_cast<int> (rate * 0.5);
-        const auto big = render (rate, 8192, 2, total);
+        const auto big = renderNotes (rate, 8192, {8192}, 2, total);
         const float peak = peakOf (big);
         EXPECT_TRUE (std::isfinite (peak));
         EXPECT_GT (peak, 0.01f);
@@ -291,17 +307,14 @@ TEST_F (Lifecycle, BlockSizesRatesAndMonoLayout)
 
         // Blocks of one sample over the first 300 ms.
         const int shortTotal = static_cast<int> (rate * 0.3);
-        const auto tiny = render (rate, 1, 2, shortTotal);
-        float worst = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < shortTotal; ++i)
-                worst = std::max (worst, std::abs (tiny.getSample (ch, i) - big.getSample (ch, i)));
-        EXPECT_LT (worst, 1.0e-4f * std::max (1.0f, peak)) << "block size changed the audio";
+        const auto tiny = renderNotes (rate, 1, {1}, 2, shortTotal);
+        EXPECT_LT (largestDifference (tiny, big, shortTotal), 1.0e-4f * std::max (1.0f, peak))
+            << "block size changed the audio";
 
         // The same with the transport running and the rhythm playing along.
         for (const int blockSize : {1, 8192})
         {
-            const float withRhythm = peakOf (render (rate, blockSize, 2, shortTotal, true));
+            const float withRhythm = peakOf (renderNotes (rate, blockSize, {blockSize}, 2, shortTotal, true));
             EXPECT_TRUE (std::isfinite (withRhythm)) << blockSize;
             EXPECT_GT (withRhythm, 0.01f) << blockSize;
             EXPECT_LT (withRhythm, 16.0f) << blockSize;
@@ -310,12 +323,87 @@ TEST_F (Lifecycle, BlockSizesRatesAndMonoLayout)
 
     // Mono: the average of the stereo mix.
     const int total = 24000;
-    const auto stereo = render (48000.0, 480, 2, total);
-    const auto mono = render (48000.0, 480, 1, total);
+    const auto stereo = renderNotes (48000.0, 480, {480}, 2, total);
+    const auto mono = renderNotes (48000.0, 480, {480}, 1, total);
     float worst = 0.0f;
     for (int i = 0; i < total; ++i)
         worst = std::max (
             worst, std::abs (mono.getSample (0, i) - 0.5f * (stereo.getSample (0, i) + stereo.getSample (1, i))));
     EXPECT_GT (peakOf (mono), 0.01f);
     EXPECT_LT (worst, 1.0e-5f);
+}
+
+// Hosts send blocks longer than the largest they announced, and lengths that
+// change from block to block. Where the buffer is the host's own, all of it
+// is rendered, and the audio is the same as in announced-size blocks.
+TEST_F (Lifecycle, BlocksLongerThanAnnouncedRenderTheSameAudio)
+{
+    const juce::SharedResourcePointer<SampleManager> shared;
+    {
+        KV7AudioProcessor loader;
+        loader.prepareToPlay (48000.0, 512);
+        ASSERT_EQ (waitForLibrary (*shared), SampleManager::loaded);
+    }
+
+    const int total = 48000;
+    const auto announced = renderNotes (48000.0, 512, {512}, 2, total);
+    ASSERT_GT (peakOf (announced), 0.01f);
+
+    // From one sample to sixteen times the announced size, growing and shrinking.
+    const auto varied = renderNotes (48000.0, 512, {8192, 1, 600, 1024, 512, 7, 4096, 513, 2048, 3}, 2, total);
+    EXPECT_LT (largestDifference (varied, announced, total), 1.0e-4f * std::max (1.0f, peakOf (announced)));
+}
+
+// The VST3 client hands its own scratch buffer, allocated for the announced
+// block size, with the host's longer sample count; writing the whole block
+// corrupted the host's heap. Only the announced length may be written.
+TEST_F (Lifecycle, BlocksLongerThanTheVst3ClientsBufferWriteNothingPastIt)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    KV7AudioProcessor p;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (p.wrapperType, juce::AudioProcessor::wrapperType_VST3);
+
+    makePlainClaps (p);
+    constexpr int announced = 512;
+    p.prepareToPlay (48000.0, announced);
+    ASSERT_EQ (waitForLibrary (p.getSampleManager()), SampleManager::loaded);
+
+    // The client's buffer: the announced length, then memory that is not ours.
+    constexpr int longest = 16 * announced;
+    constexpr float notOurs = 777.0f;
+    std::vector<float> left (longest), right (longest);
+    float* channels[]{left.data(), right.data()};
+
+    for (const int n : {600, 1024, longest, 1, announced, 513, 4 * announced})
+    {
+        SCOPED_TRACE (n);
+        std::fill (left.begin(), left.end(), notOurs);
+        std::fill (right.begin(), right.end(), notOurs);
+        juce::AudioBuffer<float> buffer (channels, 2, n);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (127)), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 62, static_cast<juce::uint8> (127)), n - 1);
+
+        p.processBlock (buffer, midi);
+
+        const int written = std::min (n, announced);
+        float peak = 0.0f;
+        for (const auto* channel : {&left, &right})
+        {
+            for (int i = 0; i < written; ++i)
+            {
+                ASSERT_TRUE (std::isfinite ((*channel)[static_cast<size_t> (i)]));
+                peak = std::max (peak, std::abs ((*channel)[static_cast<size_t> (i)]));
+            }
+            for (int i = written; i < longest; ++i)
+            {
+                ASSERT_EQ ((*channel)[static_cast<size_t> (i)], notOurs) << "written past the client's buffer at " << i;
+            }
+        }
+        if (written >= 64)
+        {
+            EXPECT_GT (peak, 0.01f) << "the note at the block start was not heard";
+        }
+    }
 }
