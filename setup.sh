@@ -22,7 +22,9 @@ $SUDO apt-get install -y -qq --no-install-recommends \
 echo "== Building"
 # ccache shares compiled framework code between build folders of this checkout.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# CI fails on a new warning in our own sources.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DOSTINEL_WARNINGS_AS_ERRORS="$([ "${CI:-}" = true ] && echo ON || echo OFF)" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 ARTEFACTS="$BUILD_DIR/modules/Ostinel_artefacts/Release"

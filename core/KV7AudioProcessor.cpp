@@ -36,8 +36,10 @@ KV7AudioProcessor::KV7AudioProcessor()
     createOstinelParameters (parameters, *this);
     parameters.state = juce::ValueTree (stateType);
 
+    volumeValue = parameters.getRawParameterValue (ParamIDs::volume);
     sequencer.addListener (this);
-    outputGain.setCurrentAndTargetValue (1.0f);
+    applyVolume();
+    outputGain.setCurrentAndTargetValue (outputGainTarget.load (std::memory_order_relaxed));
 }
 
 KV7AudioProcessor::~KV7AudioProcessor()
@@ -167,6 +169,14 @@ void KV7AudioProcessor::triggerNextDirector (int sound, int velocity, int sample
     voicePool.trigger (sound, velocity, sampleOffset);
 }
 
+void KV7AudioProcessor::applyVolume() noexcept
+{
+    if (volumeValue == nullptr)
+        return;
+    const float v = volumeValue->load (std::memory_order_relaxed);
+    outputGainTarget.store (v * v / 0.7f, std::memory_order_relaxed);
+}
+
 void KV7AudioProcessor::sequencerTriggered (Sequencer&, int velocity, int sampleOffset)
 {
     triggerNextDirector (settings.getSoundIndex(), velocity, sampleOffset);
@@ -216,7 +226,7 @@ void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
     else if (id == ID::pitch)
         settings.setPitch (v);
     else if (id == ID::volume)
-        outputGainTarget.store (v * v / 0.7f, std::memory_order_relaxed);
+        applyVolume();
     else if (id == ID::midGain)
         settings.setPresence (v);
     else if (id == ID::slide)
@@ -297,6 +307,10 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
 
     parameters.replaceState (newState);
+
+    // The framework announces no change for a value equal to the current one,
+    // so the gain is taken from the loaded volume whatever it was before.
+    applyVolume();
 }
 
 //==============================================================================

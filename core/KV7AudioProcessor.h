@@ -43,7 +43,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // Hosts list the one program by name; validators reject an empty one.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override;
@@ -77,6 +78,8 @@ public:
 
 private:
     void triggerNextDirector (int sound, int velocity, int sampleOffset) noexcept;
+    // The output gain target for the current `volume`.
+    void applyVolume() noexcept;
     void handleMidi (const juce::MidiBuffer& midi, int numSamples) noexcept;
     // How many samples of a block of this length may be written (audio thread).
     int writableLength (int numSamples) const noexcept;
@@ -92,7 +95,8 @@ private:
     std::atomic<InitThread*> initThreadForParameters{nullptr};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
     // Written by any thread, moved into outputGain on the audio thread.
-    std::atomic<float> outputGainTarget{1.0f};
+    std::atomic<float> outputGainTarget{0.0f};
+    std::atomic<float>* volumeValue = nullptr;
     std::atomic<bool> hostPlaying{false};
     std::atomic<int> previewNote{60};
     std::atomic<juce::uint8> previewVelocity{0};

@@ -143,8 +143,8 @@ juce::String decibelsToText (float v)
 float textToDecibels (const juce::String& text)
 {
     const float db = static_cast<float> (readNumber (text.dropLastCharacters (2)));
-    const float value = 0.7f * std::pow (std::pow (10.0f, db / 20.0f), 0.33333334f);
-    return std::isnan (value) ? 0.0f : value;
+    // Text that is no number gives NaN, which keeps the current value.
+    return 0.7f * std::pow (std::pow (10.0f, db / 20.0f), 0.33333334f);
 }
 
 juce::String ticksToText (float v)

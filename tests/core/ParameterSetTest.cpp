@@ -145,6 +145,8 @@ TEST_F (ParameterSet, TextEntryThroughTheParameters)
         {"clappers", "6", "6"},
         {"clappers", "nan", "6"}, // unreadable: unchanged
         {"spread", "NaN%", "50%"},
+        {"volume", "-3.00 dB", "-3.00 dB"},
+        {"volume", "nan dB", "-3.00 dB"}, // once read as silence
         {"step_1_15", "3", "3"},
     };
 
@@ -272,7 +274,7 @@ TEST_F (ParameterSet, PitchAndWheelSetThePlaybackRate)
 TEST_F (ParameterSet, VolumeSetsTheOutputGainTarget)
 {
     processor.prepareToPlay (44100.0, 512);
-    EXPECT_FLOAT_EQ (processor.getOutputGain(), 1.0f); // not the 0.7 the default volume would give
+    EXPECT_FLOAT_EQ (processor.getOutputGain(), 0.7f); // what the default volume gives
 
     set ("volume", 1.0f);
     processor.prepareToPlay (44100.0, 512); // the current value jumps to the target

@@ -65,7 +65,7 @@ TEST_F (Processor, BusesAndIdentity)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_TRUE (processor.hasEditor());
 }
 
@@ -255,8 +255,8 @@ TEST_F (Processor, OutputGainRampsOverFiftyMilliseconds)
 {
     setParameter ("volume", 0.0f);
     render (1); // the new target is picked up in the block
-    // One sample into a 2205-sample ramp from 1 toward 0.
-    EXPECT_NEAR (processor.getOutputGain(), 1.0f - 1.0f / 2205.0f, 1e-5f);
+    // One sample into a 2205-sample ramp from the default's 0.7 toward 0.
+    EXPECT_NEAR (processor.getOutputGain(), 0.7f - 0.7f / 2205.0f, 1e-5f);
 
     for (int i = 0; i < 5; ++i)
         render (441);

@@ -66,7 +66,7 @@ public:
         SampleManager::setDefaultDataFileOverride (file->getFile());
     }
 
-    void TearDown() override { SampleManager::setDefaultDataFileOverride ({}); }
+    void TearDown() override { SampleManager::setDefaultDataFileOverride (absentLibrary()); }
 
 private:
     std::unique_ptr<juce::TemporaryFile> file;

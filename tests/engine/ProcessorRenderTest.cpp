@@ -150,10 +150,10 @@ TEST (ProcessorRender, OutputIsThePoolMixTimesTwoTimesTheVolumeRamp)
     VoicePool pool (&settings);
     pool.prepareToPlay (blockSize, sampleRate);
 
-    // The volume gain: a linear 50 ms ramp from 1 to 0.175.
+    // The volume gain: a linear 50 ms ramp from the default's 0.7 to 0.175.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> volume;
     volume.reset (sampleRate, 0.05);
-    volume.setCurrentAndTargetValue (1.0f);
+    volume.setCurrentAndTargetValue (0.7f);
     volume.setTargetValue (0.35f * 0.35f / 0.7f);
     int frame = 0;
 
@@ -180,6 +180,38 @@ TEST (ProcessorRender, OutputIsThePoolMixTimesTwoTimesTheVolumeRamp)
             }
         }
     }
+}
+
+// A fresh instance once played at gain 1 while its volume knob said 0.7, and
+// a state holding the default volume changed nothing on load: a project saved
+// with the knob back at its detent reopened 3.1 dB louder.
+TEST (ProcessorRender, ASavedProjectReopensAtTheLevelItWasSavedAt)
+{
+    const auto clapAfterSilence = [] (Rig& rig)
+    {
+        for (int i = 0; i < 20; ++i) // longer than the 50 ms volume ramp
+            rig.render();
+        ClapRandom::seed (3);
+        return rig.render (60, 110);
+    };
+
+    Rig saved;
+    saved.set ("volume", 0.5f);
+    saved.set ("volume", 0.7f); // back to the detent
+    const auto before = clapAfterSilence (saved);
+    juce::MemoryBlock state;
+    saved.processor.getStateInformation (state);
+
+    Rig reopened;
+    reopened.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto after = clapAfterSilence (reopened);
+
+    Rig fresh; // never touched: plays at what its knob says
+    const auto untouched = clapAfterSilence (fresh);
+
+    ASSERT_GT (before.getMagnitude (0, blockSize), 0.01f);
+    EXPECT_LT (maxDifference (before, after), 1e-6f);
+    EXPECT_LT (maxDifference (before, untouched), 1e-6f);
 }
 
 TEST (ProcessorRender, InstancesAfterLoadingAreReadyAtOnce)

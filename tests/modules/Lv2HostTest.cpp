@@ -70,17 +70,18 @@ public:
 
     void addMidi (int64_t frame, uint8_t status, uint8_t data1, uint8_t data2)
     {
-        auto* seq = sequence();
-        auto* end = reinterpret_cast<uint8_t*> (&seq->body) + seq->atom.size;
-        auto* event = reinterpret_cast<LV2_Atom_Event*> (end);
-        event->time.frames = frame;
-        event->body.type = midiType;
-        event->body.size = 3;
-        auto* bytes = reinterpret_cast<uint8_t*> (event + 1);
-        bytes[0] = status;
-        bytes[1] = data1;
-        bytes[2] = data2;
-        seq->atom.size += static_cast<uint32_t> (lv2_atom_pad_size (sizeof (LV2_Atom_Event) + 3));
+        // Events follow the sequence header and the events before them.
+        auto* bytes = reinterpret_cast<uint8_t*> (storage.data());
+        const size_t at = sizeof (LV2_Atom) + sequence()->atom.size;
+
+        LV2_Atom_Event event{};
+        event.time.frames = frame;
+        event.body.type = midiType;
+        event.body.size = 3;
+        const uint8_t message[]{status, data1, data2};
+        std::memcpy (bytes + at, &event, sizeof (event));
+        std::memcpy (bytes + at + sizeof (event), message, sizeof (message));
+        sequence()->atom.size += static_cast<uint32_t> (lv2_atom_pad_size (sizeof (event) + sizeof (message)));
     }
 
 private:

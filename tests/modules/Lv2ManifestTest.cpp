@@ -16,4 +16,9 @@ TEST (Lv2Bundle, ManifestNamesThePluginByItsUri)
     EXPECT_NE (text.str().find ("<https://tesselby.com/plugins/ostinel>\n\ta lv2:Plugin"), std::string::npos)
         << text.str();
     EXPECT_EQ (text.str().find ("<Ostinel>"), std::string::npos);
+
+    // Hosts list the program as a preset by its label; validators reject an
+    // empty one.
+    EXPECT_NE (text.str().find ("rdfs:label \"Default\""), std::string::npos) << text.str();
+    EXPECT_EQ (text.str().find ("rdfs:label \"\""), std::string::npos) << text.str();
 }

@@ -2,6 +2,8 @@
 
 #define INIT_CLASS_IID // this file defines the interface IDs it queries
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivstunits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace Steinberg;
 
@@ -123,4 +126,43 @@ TEST_F (Vst3Module, TwoClassesWithTheirIdentity)
     }
 
     factory2->release();
+}
+
+// The client publishes the programs as a program list, which Steinberg's
+// validator reads: a program without a name fails it.
+TEST_F (Vst3Module, EveryProgramHasAName)
+{
+    PClassInfo audioModule;
+    ASSERT_EQ (factory->getClassInfo (0, &audioModule), kResultOk);
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ (factory->createInstance (audioModule.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)),
+               kResultOk);
+    ASSERT_NE (component, nullptr);
+    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+
+    Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), kResultOk);
+    ASSERT_GE (units->getProgramListCount(), 1);
+
+    std::vector<std::u16string> names;
+    for (int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Vst::ProgramListInfo info{};
+        ASSERT_EQ (units->getProgramListInfo (list, info), kResultTrue);
+        for (int32 program = 0; program < info.programCount; ++program)
+        {
+            Vst::String128 name{};
+            EXPECT_EQ (units->getProgramName (info.id, program, name), kResultTrue);
+            names.emplace_back (reinterpret_cast<const char16_t*> (name));
+        }
+    }
+
+    ASSERT_FALSE (names.empty());
+    for (const auto& name : names)
+        EXPECT_FALSE (name.empty());
+    EXPECT_EQ (names.front(), u"Default");
+
+    units->release();
+    component->terminate();
+    component->release();
 }

@@ -18,6 +18,7 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
+#if OSTINEL_ALLOCATION_HOOKS
 namespace
 {
 // The largest single allocation while armed, seen through AddressSanitizer's
@@ -25,7 +26,6 @@ namespace
 std::atomic<size_t> largestAllocation{0};
 std::atomic<bool> watching{false};
 
-#if OSTINEL_ALLOCATION_HOOKS
 void onMalloc (const volatile void*, size_t size)
 {
     if (watching.load (std::memory_order_relaxed))
@@ -37,7 +37,6 @@ void onMalloc (const volatile void*, size_t size)
     }
 }
 void onFree (const volatile void*) {}
-#endif
 
 // Rewrites the size an archive's central directory records for one entry.
 void claimUncompressedSize (const juce::File& dataFile, const juce::String& entryName, juce::uint32 claimed)
@@ -66,6 +65,7 @@ void claimUncompressedSize (const juce::File& dataFile, const juce::String& entr
     ASSERT_TRUE (dataFile.replaceWithData (data.getData(), data.getSize()));
 }
 } // namespace
+#endif
 
 // A damaged entry that claims 90 MB in a library of a few hundred kilobytes
 // must not make the loader allocate anything near those 90 MB.

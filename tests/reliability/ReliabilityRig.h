@@ -25,7 +25,7 @@ public:
         SampleManager::setDefaultDataFileOverride (file());
     }
 
-    ~ScopedFixtureLibrary() { SampleManager::setDefaultDataFileOverride ({}); }
+    ~ScopedFixtureLibrary() { SampleManager::setDefaultDataFileOverride (absentLibrary()); }
 
     ScopedFixtureLibrary (const ScopedFixtureLibrary&) = delete;
     ScopedFixtureLibrary& operator= (const ScopedFixtureLibrary&) = delete;

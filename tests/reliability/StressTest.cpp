@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include <cstdlib>
+#include <future>
 #include <random>
 
 // The framework's message loop step (declared by the framework for its own
@@ -178,6 +179,23 @@ void runMessageLoop (int milliseconds)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
+// Holds the loading thread inside its first recording notification until
+// released.
+struct HeldLoad : SampleManager::Listener
+{
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    void loadStateChanged (int) override {}
+    void sampleLoaded() override
+    {
+        if (first.exchange (false))
+        {
+            started.set_value();
+            released.wait();
+        }
+    }
+};
 } // namespace
 
 // One plug-in instance renders on its own audio thread while the message
@@ -216,6 +234,28 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
         const auto& params = first.getParameters();
 
         AudioThread audio (first, rate, 512);
+
+        // A host opens a second instance while the library is loading. The
+        // loading thread is held in its first notification until the new
+        // instance has prepared and played, so this happens in every round
+        // whatever the scheduler does.
+        {
+            HeldLoad held;
+            first.getSampleManager().addListener (&held);
+            ASSERT_EQ (held.started.get_future().wait_for (std::chrono::seconds (30)), std::future_status::ready);
+            EXPECT_EQ (first.getSampleManager().getState(), SampleManager::loading);
+            others.push_back (std::make_unique<KV7AudioProcessor>());
+            others.back()->prepareToPlay (48000.0, 256);
+            const EditorStandIn editor (*others.back());
+            juce::AudioBuffer<float> block (2, 256);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 62, static_cast<juce::uint8> (100)), 0);
+            others.back()->processBlock (block, midi);
+            ++instancesMadeDuringLoading;
+            held.release.set_value();
+            first.getSampleManager().removeListener (&held);
+        }
+
         const auto roundEnd = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds / rounds;
 
         while (juce::Time::getMillisecondCounterHiRes() < roundEnd)
@@ -315,10 +355,7 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
               << totals.claps.load() << " clap notifications\n";
 
     // Every kind of traffic really happened.
-    // Whether a new instance lands inside the (short) loading window is up to
-    // the scheduler; say so rather than fail when it did not happen.
-    if (instancesMadeDuringLoading == 0)
-        std::cout << "note: no instance was created while the library was loading this run" << std::endl;
+    EXPECT_GE (instancesMadeDuringLoading, rounds);
     EXPECT_GT (statesLoaded, 0);
     EXPECT_GT (loudest, 0.01f);
     for (const auto& [name, count] : {std::pair{"claps", totals.claps.load()},

@@ -43,3 +43,5 @@ void writeFixtureLibrary (const juce::File& dataFile, int frames,
     if (const auto result = writer.writeTo (dataFile); result.failed())
         throw std::runtime_error (result.getErrorMessage().toStdString());
 }
+
+juce::File absentLibrary() { return juce::File ("/nonexistent/ostinel-tests/OSLData.bin"); }

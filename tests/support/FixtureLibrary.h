@@ -18,3 +18,8 @@ void writeFixtureLibrary (const juce::File& dataFile, int frames,
                           std::function<float (int key, int channel, int frame)> sample,
                           const juce::StringArray& omitEntries = {},
                           const std::map<juce::String, juce::MemoryBlock>& replaceEntries = {});
+
+// The data file every processor of a test program reads unless a test points
+// it at a fixture: a path that never exists, so no result depends on a
+// library installed on the machine.
+juce::File absentLibrary();

@@ -1,3 +1,6 @@
+#include "samples/SampleManager.h"
+#include "FixtureLibrary.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -5,5 +8,6 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
+    SampleManager::setDefaultDataFileOverride (absentLibrary());
     return RUN_ALL_TESTS();
 }
