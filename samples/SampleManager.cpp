@@ -34,6 +34,11 @@ juce::File SampleManager::getDefaultDataFile()
     if (dataFileOverride() != juce::File())
         return dataFileOverride();
 
+    return getInstalledDataFile();
+}
+
+juce::File SampleManager::getInstalledDataFile()
+{
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
         .getChildFile ("Tesselby")
         .getChildFile ("Ostinel")

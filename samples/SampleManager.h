@@ -45,6 +45,9 @@ public:
     // The standard location of the data file on this machine, unless a test
     // or a command-line tool has redirected it (see below).
     static juce::File getDefaultDataFile();
+    // The standard location, whatever the redirection: the file the built
+    // plug-in modules always read.
+    static juce::File getInstalledDataFile();
 
     // Tests and tools only: makes instances created with the default
     // constructor (the shared instance the processor holds) open this file

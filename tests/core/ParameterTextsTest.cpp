@@ -1,5 +1,5 @@
-#include "core/KV7AudioProcessor.h"
 #include "core/ParameterTexts.h"
+#include "core/KV7AudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +103,12 @@ TEST (ParameterTexts, OverlongCharactersBeforeALongExponentReadSafely)
     // C0 8C is an overlong form feed (a blank), C0 AD an overlong '-', C0 B0 an overlong '0'.
     const juce::String fuzzed = fromBytes ("\xc0\x8c\xc0\x8c\xc0\x8c\xc0\x8c-71e777777577");
     EXPECT_EQ (T::readNumber (fuzzed), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ (T::readNumber (fromBytes ("-77e-\xc0\xb0\xc0\xb0" "703370333333332332")), 0.0);
-    EXPECT_EQ (T::readNumber (fromBytes ("\xc0\xad" "2e1")), -20.0);
+    EXPECT_EQ (T::readNumber (fromBytes ("-77e-\xc0\xb0\xc0\xb0"
+                                         "703370333333332332")),
+               0.0);
+    EXPECT_EQ (T::readNumber (fromBytes ("\xc0\xad"
+                                         "2e1")),
+               -20.0);
 
     KV7AudioProcessor processor;
     for (auto* param : processor.getParameters())

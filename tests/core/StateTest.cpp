@@ -273,10 +273,10 @@ TEST (State, DeepOrHostileNestingCannotOverflowASmallStack)
     };
 
     std::vector<juce::MemoryBlock> blocks{
-        nested (StateXml::maxTags - 1, "<a>"),   // the deepest block the count admits
-        nested (StateXml::maxTags * 4, "<a>"),   // refused
-        nested (5000, "<a x=\"</a>\">"),        // quoted end tags
-        nested (5000, "<a><!-- --></a><a>"),     // comments between
+        nested (StateXml::maxTags - 1, "<a>"), // the deepest block the count admits
+        nested (StateXml::maxTags * 4, "<a>"), // refused
+        nested (5000, "<a x=\"</a>\">"),       // quoted end tags
+        nested (5000, "<a><!-- --></a><a>"),   // comments between
     };
 
     KV7AudioProcessor processor;
@@ -285,7 +285,9 @@ TEST (State, DeepOrHostileNestingCannotOverflowASmallStack)
     struct Reader : juce::Thread
     {
         Reader (KV7AudioProcessor& p, const std::vector<juce::MemoryBlock>& b)
-            : juce::Thread ("state reader", readerStack), processor (p), blocks (b)
+            : juce::Thread ("state reader", readerStack)
+            , processor (p)
+            , blocks (b)
         {
         }
         void run() override

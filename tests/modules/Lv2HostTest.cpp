@@ -31,8 +31,8 @@ public:
         return it->second;
     }
 
-    LV2_URID_Map feature{this, [] (LV2_URID_Map_Handle h, const char* uri)
-                         { return static_cast<UridMap*> (h)->map (uri); }};
+    LV2_URID_Map feature{this,
+                         [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); }};
 
 private:
     std::map<std::string, LV2_URID> ids;
@@ -113,8 +113,8 @@ TEST (Lv2Host, BlocksOfAnyLengthFillExactlyTheHostsBuffers)
     UridMap urids;
     const int32_t maxBlock = announcedBlock;
     const LV2_Options_Option options[]{
-        {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
-         urids.map (LV2_ATOM__Int), &maxBlock},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int),
+         &maxBlock},
         {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
     };
     const LV2_Feature mapFeature{LV2_URID__map, &urids.feature};

@@ -1,5 +1,5 @@
-#include "samples/SampleManager.h"
 #include "FixtureLibrary.h"
+#include "samples/SampleManager.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

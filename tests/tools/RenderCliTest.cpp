@@ -40,7 +40,8 @@ protected:
         dir = std::make_unique<juce::TemporaryFile> ("render-cli");
         dir->getFile().createDirectory();
         library = dir->getFile().getChildFile ("fixture.bin");
-        writeFixtureLibrary (library, 480, [] (int, int, int frame) { return 0.5f * std::exp (-frame / 40.0f); });
+        writeFixtureLibrary (
+            library, 480, [] (int, int, int frame) { return 0.5f * std::exp (static_cast<float> (-frame) / 40.0f); });
     }
 
     static void TearDownTestSuite()
@@ -236,10 +237,11 @@ TEST_F (RenderCli, MidiNotesStartAtTheirTimesThroughTheTempoMap)
 
 // The built VST3 reads the installed factory library, so this needs the set-up
 // to have installed it.
-TEST_F (RenderCli, PluginAndInProcessRendersAreBitIdentical)
+TEST_F (RenderCli, InstalledLibraryPluginAndInProcessRendersAreBitIdentical)
 {
-    if (!SampleManager::getDefaultDataFile().existsAsFile())
-        GTEST_SKIP() << "no installed clap library at " << SampleManager::getDefaultDataFile().getFullPathName();
+    const auto installed = SampleManager::getInstalledDataFile();
+    if (!installed.existsAsFile())
+        GTEST_SKIP() << "no installed clap library at " << installed.getFullPathName();
 
     const auto inProcess = file ("in-process.wav"), hosted = file ("hosted.wav");
     const juce::StringArray common{"--rhythm", "2", "--seed", "11", "--set", "clappers=8", "--set", "echo_level=60%"};

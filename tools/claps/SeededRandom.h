@@ -30,7 +30,7 @@ public:
         return std::sqrt (-2.0 * std::log (u1)) * std::cos (2.0 * std::numbers::pi * u2);
     }
 
-    std::uint32_t next() noexcept { return engine(); }
+    std::uint32_t next() noexcept { return static_cast<std::uint32_t> (engine()); }
 
 private:
     std::mt19937 engine;
