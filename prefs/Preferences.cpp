@@ -72,10 +72,7 @@ juce::File Preferences::fileLocation()
     return file == juce::File() ? defaultFile() : file;
 }
 
-void Preferences::setFileLocation (const juce::File& file)
-{
-    fileLocationOverride() = file;
-}
+void Preferences::setFileLocation (const juce::File& file) { fileLocationOverride() = file; }
 
 Preferences::SaveFailureReporter Preferences::setSaveFailureReporter (SaveFailureReporter reporter)
 {
@@ -99,10 +96,7 @@ void Preferences::setScale (float scale)
     saveNow();
 }
 
-bool Preferences::getTooltips() const
-{
-    return properties.getBoolValue (tooltipsKey, true);
-}
+bool Preferences::getTooltips() const { return properties.getBoolValue (tooltipsKey, true); }
 
 void Preferences::setTooltips (bool show)
 {
@@ -116,10 +110,7 @@ void Preferences::addListener (Listener* listener)
         listeners.insert (listener);
 }
 
-void Preferences::removeListener (Listener* listener)
-{
-    listeners.erase (listener);
-}
+void Preferences::removeListener (Listener* listener) { listeners.erase (listener); }
 
 void Preferences::changeListenerCallback (juce::ChangeBroadcaster*)
 {
@@ -141,7 +132,9 @@ bool Preferences::fileIsWritable() const
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     // A file without any write permission was made read-only on purpose,
     // even where this user (root) could write it anyway.
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat (file.getFullPathName().toRawUTF8(), &info) == 0)
         return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 #endif
@@ -165,6 +158,6 @@ void Preferences::saveNow()
     const auto path = properties.getFile().getFullPathName();
     saveFailureReporter() ("Unable to save preferences",
                            "Something prevented us from writing your preferences to disk. Your changes might not be "
-                           "remembered the next session.\n\nPlease check the read/write permissions for the file \""
-                               + path + "\" or its parent directory.");
+                           "remembered the next session.\n\nPlease check the read/write permissions for the file \"" +
+                               path + "\" or its parent directory.");
 }

@@ -20,8 +20,9 @@ protected:
         file = folder.getChildFile ("Tesselby").getChildFile ("Ostinel").getChildFile ("OSL.prefs");
         Preferences::setFileLocation (file);
         previousReporter = Preferences::setSaveFailureReporter (
-            [this] (const juce::String& title, const juce::String& message)
-            { reports.push_back ({title, message}); });
+            [this] (const juce::String& title, const juce::String& message) {
+                reports.push_back ({title, message});
+            });
     }
 
     void TearDown() override
@@ -142,7 +143,8 @@ TEST_F (PreferencesTest, HoldersShareOneObjectThatLastsAsLongAsTheyDo)
         second->removeListener (&inSecondEditor);
     }
     // The last holder let go; the next one reads the file afresh.
-    writeFile ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"0.75\"/></PROPERTIES>");
+    writeFile (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"0.75\"/></PROPERTIES>");
     const juce::SharedResourcePointer<Preferences> later;
     EXPECT_FLOAT_EQ (later->getScale(), 0.75f);
 }
@@ -200,8 +202,8 @@ TEST_F (PreferencesTest, StoredTextIsReadSafely)
 {
     const auto withValues = [] (const char* scale, const char* tooltips)
     {
-        return juce::String ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"scale\" val=\"") + scale
-               + "\"/><VALUE name=\"tooltips\" val=\"" + tooltips + "\"/></PROPERTIES>";
+        return juce::String ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"scale\" val=\"") + scale +
+               "\"/><VALUE name=\"tooltips\" val=\"" + tooltips + "\"/></PROPERTIES>";
     };
     struct Case
     {
@@ -214,8 +216,7 @@ TEST_F (PreferencesTest, StoredTextIsReadSafely)
         {"not XML", "scale=2 tooltips=0", 1.0f, true},
         {"empty", "", 1.0f, true},
         {"cut short", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"scale\" val=\"1.5\"", 1.0f, true},
-        {"another root", "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"scale\" val=\"1.5\"/></SETTINGS>", 1.0f,
-         true},
+        {"another root", "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"scale\" val=\"1.5\"/></SETTINGS>", 1.0f, true},
         {"a zoom between the menu's steps", withValues ("0.98", "0"), 0.98f, false},
         {"words for values", withValues ("large", "yes"), 1.0f, false},
         {"zero", withValues ("0", "1"), 1.0f, true},
@@ -238,8 +239,8 @@ TEST_F (PreferencesTest, AFailedSaveWarnsWithThePathAndKeepsTheValue)
 {
     const auto expectedMessage = "Something prevented us from writing your preferences to disk. Your changes might "
                                  "not be remembered the next session.\n\nPlease check the read/write permissions for "
-                                 "the file \""
-                                 + file.getFullPathName() + "\" or its parent directory.";
+                                 "the file \"" +
+                                 file.getFullPathName() + "\" or its parent directory.";
 
     // A plain file where the folder should be: no user can save there.
     ASSERT_TRUE (folder.getChildFile ("Tesselby").replaceWithText ("in the way"));
