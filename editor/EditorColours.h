@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Colours shared across the editor.
+namespace EditorColours
+{
+// The accent and display orange (red 224, green 133, blue 51).
+inline const juce::Colour accent{0xffe08533};
+inline const juce::Colour black{0xff000000};
+} // namespace EditorColours

@@ -1,0 +1,72 @@
+#include "editor/ParameterSwitch.h"
+
+ParameterSwitch::ParameterSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Image image,
+                                  int frameCount)
+    : parameters (tree)
+    , parameterID (id)
+    , parameter (tree.getParameter (id))
+    , filmStrip (std::move (image), frameCount)
+{
+    // Every ID the editor binds exists; a wrong one leaves an inert switch.
+    jassert (parameter != nullptr);
+    if (filmStrip.isValid())
+        setSize (filmStrip.getShownWidth(), filmStrip.getShownHeight());
+    parameters.addParameterListener (parameterID, this);
+    startTimer (timerIntervalMs);
+}
+
+ParameterSwitch::~ParameterSwitch()
+{
+    stopTimer();
+    parameters.removeParameterListener (parameterID, this);
+    if (gestureOpen)
+        parameter->endChangeGesture();
+}
+
+float ParameterSwitch::currentValue() const { return parameter != nullptr ? parameter->getValue() : 0.0f; }
+
+float ParameterSwitch::defaultValue() const { return parameter != nullptr ? parameter->getDefaultValue() : 0.0f; }
+
+void ParameterSwitch::beginGesture()
+{
+    if (parameter == nullptr)
+        return;
+    if (gestureOpen)
+        parameter->endChangeGesture();
+    parameter->beginChangeGesture();
+    gestureOpen = true;
+}
+
+void ParameterSwitch::setValueNotifyingHost (float value)
+{
+    if (parameter != nullptr)
+        parameter->setValueNotifyingHost (value);
+}
+
+void ParameterSwitch::mouseUp (const juce::MouseEvent&)
+{
+    if (!gestureOpen)
+        return;
+    parameter->endChangeGesture();
+    gestureOpen = false;
+}
+
+void ParameterSwitch::paint (juce::Graphics& g)
+{
+    if (!filmStrip.isValid())
+        return;
+    const int frame = juce::roundToInt (static_cast<float> (filmStrip.getFrameCount() - 1) * currentValue());
+    filmStrip.drawFrame (g, frame, {0, 0, filmStrip.getShownWidth(), filmStrip.getShownHeight()});
+}
+
+void ParameterSwitch::parameterChanged (const juce::String&, float)
+{
+    // Any thread: no component is touched here.
+    repaintPending.store (true);
+}
+
+void ParameterSwitch::timerCallback()
+{
+    if (repaintPending.exchange (false))
+        repaint();
+}

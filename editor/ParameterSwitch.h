@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editor/FilmStrip.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// What the film-strip switches share: a parameter found by ID in the tree,
+// a frame per step painted at half size from the top-left corner, one change
+// gesture per press, and repaints that a parameter change (on any thread)
+// only requests: a 33 ms timer on the message thread carries them out.
+class ParameterSwitch : public juce::Component,
+                        private juce::AudioProcessorValueTreeState::Listener,
+                        private juce::Timer
+{
+public:
+    static constexpr int timerIntervalMs = 33;
+
+    ~ParameterSwitch() override;
+
+    const juce::String& getParameterID() const { return parameterID; }
+
+    // Frame round((frameCount − 1) × normalised value), at half the frame size.
+    void paint (juce::Graphics& g) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+protected:
+    ParameterSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, juce::Image filmStrip,
+                     int frameCount);
+
+    // The parameter's normalised value, 0 without a parameter.
+    float currentValue() const;
+    float defaultValue() const;
+    // Opens the press's change gesture (closing one left open first).
+    void beginGesture();
+    // Writes a normalised value, telling the host.
+    void setValueNotifyingHost (float value);
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::String parameterID;
+    juce::RangedAudioParameter* parameter;
+    FilmStrip filmStrip;
+    bool gestureOpen = false;
+    std::atomic<bool> repaintPending{false};
+};

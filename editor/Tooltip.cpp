@@ -1,0 +1,167 @@
+#include "editor/Tooltip.h"
+
+#include "editor/BubblePath.h"
+#include "editor/EditorFonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+Tooltip::Tooltip (TooltipOwner& ownerComponent, int allowedPlacements)
+    : owner (ownerComponent)
+    , placements (allowedPlacements)
+    , font (EditorFonts::plain ("Helvetica", 13.0f))
+{
+    setAlwaysOnTop (true);
+    setInterceptsMouseClicks (false, false);
+    setLookAndFeel (&owner.getLookAndFeel());
+}
+
+Tooltip::~Tooltip()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+std::unique_ptr<Tooltip> Tooltip::open (TooltipOwner& owner, int placements, const juce::String& text)
+{
+    auto bubble = std::make_unique<Tooltip> (owner, placements);
+    bubble->setVisible (true);
+
+    auto* top = owner.getTopLevelComponent();
+    if (top != &owner)
+    {
+        auto* host = top->getChildComponent (0);
+        (host != nullptr ? host : top)->addChildComponent (*bubble);
+    }
+
+    bubble->setText (text);
+    return bubble;
+}
+
+void Tooltip::setText (const juce::String& newText)
+{
+    text = newText;
+    reposition();
+    repaint();
+}
+
+void Tooltip::reposition()
+{
+    // 1. Body and whole size: the text's width plus 18 by twice the font height.
+    const int contentWidth = static_cast<int> (std::ceil (font.getStringWidthFloat (text))) + 18;
+    const int contentHeight = static_cast<int> (font.getHeight() * 2.0f);
+    body = {margin, margin, contentWidth, contentHeight};
+    const int totalWidth = contentWidth + 2 * margin;
+    const int totalHeight = contentHeight + 2 * margin;
+
+    // 2, 3. The owner and the room around it, in the parent's space (through
+    // any transform on the way), or on the screen without a parent.
+    auto* parent = getParentComponent();
+    juce::Rectangle<int> target;
+    juce::Rectangle<int> available;
+    if (parent != nullptr)
+    {
+        target = parent->getLocalArea (&owner, owner.getLocalBounds());
+        available = parent->getLocalBounds();
+    }
+    else
+    {
+        target = owner.getScreenBounds();
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (target);
+        available = display != nullptr ? display->totalArea : target;
+    }
+
+    // 4. Room on each allowed side; -1 for a side that is not allowed.
+    const auto room = [this] (int side, int space) { return (placements & side) != 0 ? std::max (0, space) : -1; };
+    int spaceAbove = room (above, target.getY() - available.getY());
+    int spaceBelow = room (below, available.getBottom() - target.getBottom());
+    int spaceLeft = room (left, target.getX() - available.getX());
+    int spaceRight = room (right, available.getRight() - target.getRight());
+
+    // 5. Long targets prefer the long sides.
+    if (target.getWidth() > target.getHeight() * 2 && (spaceAbove > totalHeight + 20 || spaceBelow > totalHeight + 20))
+    {
+        spaceLeft = spaceRight = 0;
+    }
+    else if (target.getWidth() < target.getHeight() / 2 &&
+             (spaceLeft > totalWidth + 20 || spaceRight > totalWidth + 20))
+    {
+        spaceAbove = spaceBelow = 0;
+    }
+
+    // 6. The side with the most room; ties go vertical.
+    juce::Point<int> anchor;
+    if (std::max (spaceAbove, spaceBelow) >= std::max (spaceLeft, spaceRight))
+    {
+        anchor.x = target.getX() + target.getWidth() / 2;
+        arrowTip.x = totalWidth / 2;
+        if (spaceAbove >= spaceBelow)
+        {
+            anchor.y = target.getY();
+            arrowTip.y = body.getBottom() + 10;
+        }
+        else
+        {
+            anchor.y = target.getBottom();
+            arrowTip.y = body.getY() - 10;
+        }
+    }
+    else
+    {
+        anchor.y = target.getY() + target.getHeight() / 2;
+        arrowTip.y = totalHeight / 2;
+        if (spaceLeft > spaceRight)
+        {
+            anchor.x = target.getX();
+            arrowTip.x = body.getRight() + 10;
+        }
+        else
+        {
+            anchor.x = target.getRight();
+            arrowTip.x = body.getX() - 10;
+        }
+    }
+
+    // 7. The arrow's tip sits on the anchor.
+    auto bounds = juce::Rectangle<int> (anchor.x - arrowTip.x, anchor.y - arrowTip.y, totalWidth, totalHeight);
+
+    // 8. Keep the body inside the parent horizontally; the arrow keeps
+    // pointing at the target.
+    if (parent != nullptr)
+    {
+        const int overhang = bounds.getRight() - margin - parent->getWidth();
+        if (overhang > 0)
+        {
+            bounds.translate (-overhang, 0);
+            arrowTip.x += overhang;
+        }
+        else if (bounds.getX() + margin < 0)
+        {
+            const int shift = -margin - bounds.getX();
+            bounds.translate (shift, 0);
+            arrowTip.x -= shift;
+        }
+    }
+
+    setBounds (bounds);
+}
+
+void Tooltip::paint (juce::Graphics& g)
+{
+    auto& lf = getLookAndFeel();
+    drawBubbleShape (g, body.toFloat(), arrowTip.toFloat(), lf.findColour (juce::BubbleComponent::backgroundColourId),
+                     lf.findColour (juce::BubbleComponent::outlineColourId));
+
+    g.reduceClipRegion (body);
+    g.setOrigin (body.getPosition());
+    g.setFont (font);
+    g.setColour (findColour (juce::TooltipWindow::textColourId));
+    g.drawFittedText (text, 0, 2, body.getWidth(), body.getHeight() - 2, juce::Justification::centred, 1);
+}
+
+void Tooltip::timerCallback()
+{
+    stopTimer();
+    // Deletes this bubble: nothing may touch it after this call.
+    owner.hideTooltip();
+}
