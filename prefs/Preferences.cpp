@@ -1,5 +1,7 @@
 #include "prefs/Preferences.h"
 
+#include "core/StateXml.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -23,6 +25,28 @@ void showSaveWarning (const juce::String& title, const juce::String& message)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
+// The framework's XML reader recurses once per level of nesting, and a
+// damaged file deep enough overflows the stack of the host's message thread.
+// A file with more tags than any preferences file needs is set aside under
+// another name (kept, not deleted) before the properties file reads it.
+const juce::File& setAsideIfUnsafeToRead (const juce::File& file)
+{
+    if (file.existsAsFile())
+    {
+        juce::MemoryBlock data;
+        const auto size = file.getSize();
+        if (size > 1024 * 1024 || !file.loadFileAsData (data) ||
+            [&]
+            {
+                const auto tags =
+                    StateXml::tagCountOf (std::string_view (static_cast<const char*> (data.getData()), data.getSize()));
+                return tags < 0 || tags > StateXml::maxTags;
+            }())
+            file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false));
+    }
+    return file;
+}
+
 Preferences::SaveFailureReporter& saveFailureReporter()
 {
     static Preferences::SaveFailureReporter reporter = showSaveWarning;
@@ -36,7 +60,7 @@ Preferences::Preferences()
 }
 
 Preferences::Preferences (const juce::File& file)
-    : properties (file, fileOptions())
+    : properties (setAsideIfUnsafeToRead (file), fileOptions())
 {
     properties.addChangeListener (this);
 }

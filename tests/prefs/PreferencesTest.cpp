@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -233,6 +234,26 @@ TEST_F (PreferencesTest, StoredTextIsReadSafely)
         EXPECT_EQ (preferences.getTooltips(), c.tooltips) << c.name;
     }
     EXPECT_TRUE (reports.empty()) << "reading reports nothing";
+}
+
+// The framework's XML reader recurses per level: a damaged file nested deep
+// enough would overflow the host's stack. It is kept under another name and
+// the defaults apply.
+TEST_F (PreferencesTest, AFileTooDeepToReadSafelyIsSetAside)
+{
+    std::string text ("<?xml version=\"1.0\"?><PROPERTIES>");
+    for (int i = 0; i < 100000; ++i)
+        text += "<VALUE>";
+    const juce::String deep (text);
+    writeFile (deep);
+
+    const Preferences preferences;
+    EXPECT_FLOAT_EQ (preferences.getScale(), 1.0f);
+    EXPECT_TRUE (preferences.getTooltips());
+    const auto setAside = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.damaged");
+    ASSERT_EQ (setAside.size(), 1);
+    EXPECT_EQ (setAside[0].loadFileAsString(), deep);
+    EXPECT_TRUE (reports.empty());
 }
 
 TEST_F (PreferencesTest, AFailedSaveWarnsWithThePathAndKeepsTheValue)
