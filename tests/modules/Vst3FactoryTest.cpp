@@ -1,6 +1,7 @@
 // Opens the built VST3 module as a host would and checks what it declares.
 
 #define INIT_CLASS_IID // this file defines the interface IDs it queries
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -9,7 +10,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -163,6 +168,135 @@ TEST_F (Vst3Module, EveryProgramHasAName)
     EXPECT_EQ (names.front(), u"Default");
 
     units->release();
+    component->terminate();
+    component->release();
+}
+
+namespace
+{
+// A host's read-only stream over a block of memory.
+class MemoryStream : public IBStream
+{
+public:
+    explicit MemoryStream (std::string bytes)
+        : data (std::move (bytes))
+    {
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, IBStream::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            addRef();
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override { return --references; } // owned by the test
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = std::min<size_t> (static_cast<size_t> (std::max (0, numBytes)), data.size() - position);
+        std::memcpy (buffer, data.data() + position, n);
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = static_cast<int32> (n);
+        return kResultTrue;
+    }
+    tresult PLUGIN_API write (void*, int32, int32*) override { return kNotImplemented; }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == kIBSeekSet   ? 0
+                           : mode == kIBSeekCur ? static_cast<int64> (position)
+                                                : static_cast<int64> (data.size());
+        position = static_cast<size_t> (std::clamp<int64> (base + pos, 0, static_cast<int64> (data.size())));
+        if (result != nullptr)
+            *result = static_cast<int64> (position);
+        return kResultTrue;
+    }
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = static_cast<int64> (position);
+        return kResultTrue;
+    }
+
+private:
+    std::string data;
+    size_t position = 0;
+    std::atomic<uint32> references{1};
+};
+
+std::string stateBlock (const std::string& xml)
+{
+    std::string block (8, '\0');
+    const uint32_t magic = 0x21324356, length = static_cast<uint32_t> (xml.size());
+    std::memcpy (block.data(), &magic, 4);
+    std::memcpy (block.data() + 4, &length, 4);
+    return block + xml + '\0';
+}
+
+std::string repeated (const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+} // namespace
+
+// A damaged project once took the host down: its state block held thousands
+// of unclosed elements that reached the framework's recursive XML reader,
+// which overflowed the stack of the host's thread. Hosts restore state on
+// threads with small stacks; here it is 512 KiB, as the host hands it over
+// (IComponent::setState), through the release build of the module.
+TEST_F (Vst3Module, HostileStateBlocksLoadSafelyOnASmallStack)
+{
+    PClassInfo audioModule;
+    ASSERT_EQ (factory->getClassInfo (0, &audioModule), kResultOk);
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ (factory->createInstance (audioModule.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)),
+               kResultOk);
+    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KV-7><PARAM id=\"clappers\" value=\"2\"/>";
+    struct Job
+    {
+        Vst::IComponent* component;
+        std::vector<std::string> blocks;
+        std::atomic<int> loaded{0};
+    } job{component,
+          {stateBlock (head + repeated ("<a>", 20000)), stateBlock (head + repeated ("<a x=\"</a>\">", 20000)),
+           stateBlock (head + repeated ("<a><!-- --></a><a>", 20000)),
+           stateBlock (head + "<PARAM id=\"slop\" value=\"0.5\"/></KV-7>")}};
+
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ (pthread_create (
+                   &thread, &attributes,
+                   [] (void* arg) -> void*
+                   {
+                       auto& j = *static_cast<Job*> (arg);
+                       for (const auto& block : j.blocks)
+                       {
+                           MemoryStream stream (block);
+                           if (j.component->setState (&stream) == kResultTrue)
+                               ++j.loaded;
+                       }
+                       return nullptr;
+                   },
+                   &job),
+               0);
+    pthread_join (thread, nullptr);
+    pthread_attr_destroy (&attributes);
+
+    EXPECT_EQ (job.loaded.load(), 4); // taken, and the hostile ones ignored without harm
+
     component->terminate();
     component->release();
 }
