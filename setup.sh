@@ -17,7 +17,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev \
     libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
     libgl-dev libglu1-mesa-dev libcurl4-openssl-dev \
-    libgtest-dev libgmock-dev libbenchmark-dev time >/dev/null
+    libgtest-dev libgmock-dev libbenchmark-dev time \
+    fonts-liberation2 fonts-dejavu-core >/dev/null
 
 echo "== Building"
 # ccache shares compiled framework code between build folders of this checkout.
