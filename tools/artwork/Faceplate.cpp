@@ -182,25 +182,28 @@ void drawGrille (Canvas& canvas, juce::Rectangle<float> area)
         }
 }
 
+// The product name centred over the display, the line below it set between
+// two accent rules.
 void drawBrand (Canvas& canvas, const Typefaces& typefaces)
 {
     auto& g = canvas.graphics();
+    const auto centreX = static_cast<float> (layout::panelWidth) * 0.5f;
 
-    // The product name, large, with the accent rule and the line below it.
-    const TextStyle name{typefaces.brand, 44.0f, -0.02f};
-    const auto nameX = 30.0f;
-    const auto nameY = 128.0f;
-    canvas.shadow (textPath ("Ostinel", name, nameX, nameY, Align::left), palette::shadow.withAlpha (0.7f), 1.2f,
-                   {0.0f, 1.2f});
-    g.setGradientFill (
-        {juce::Colour (0xfff6efe2), 0.0f, nameY - 16.0f, juce::Colour (0xffcdc3b3), 0.0f, nameY + 16.0f, false});
-    drawText (g, "Ostinel", name, nameX, nameY, Align::left);
+    const TextStyle name {typefaces.brand, 40.0f, -0.01f};
+    const auto nameY = 38.0f;
+    canvas.shadow (textPath ("Ostinel", name, centreX, nameY), palette::shadow.withAlpha (0.7f), 1.2f, {0.0f, 1.2f});
+    g.setGradientFill ({juce::Colour (0xfff6efe2), 0.0f, nameY - 15.0f, juce::Colour (0xffc9bfae), 0.0f,
+                        nameY + 15.0f, false});
+    drawText (g, "Ostinel", name, centreX, nameY);
 
-    const TextStyle line{typefaces.bold, text::title, 0.24f};
-    g.setColour (palette::accent);
-    g.fillRect (juce::Rectangle<float> (nameX + 2.0f, nameY + 24.0f, 22.0f, 2.0f));
+    const TextStyle line {typefaces.bold, text::label, 0.3f};
+    const auto lineY = 70.0f;
+    const auto half = textWidth ("HAND CLAP MACHINE", line) * 0.5f;
     g.setColour (palette::labelDim);
-    drawText (g, "HAND CLAP MACHINE", line, nameX + 30.0f, nameY + 25.0f, Align::left);
+    drawText (g, "HAND CLAP MACHINE", line, centreX, lineY);
+    g.setColour (palette::accent);
+    g.fillRect (juce::Rectangle<float> (centreX - half - 30.0f, lineY - 0.75f, 22.0f, 1.5f));
+    g.fillRect (juce::Rectangle<float> (centreX + half + 8.0f, lineY - 0.75f, 22.0f, 1.5f));
 }
 
 // The maker's nameplate: a raised plate held by two screws.
@@ -254,7 +257,8 @@ juce::Image drawBackground (int pixelWidth, int pixelHeight, const Typefaces& ty
     const auto sounds = toFloat (layout::get (Control::soundSelector).bounds);
     drawTray (canvas, sounds.expanded (2.0f, 1.5f), 8.0f);
 
-    drawGrille (canvas, {566.0f, 92.0f, 206.0f, 96.0f});
+    drawGrille (canvas, {28.0f, 92.0f, 208.0f, 92.0f});
+    drawGrille (canvas, {564.0f, 92.0f, 208.0f, 92.0f});
     drawNameplate (canvas, {580.0f, 432.0f, 178.0f, 46.0f}, typefaces);
     drawBrand (canvas, typefaces);
     drawLegends (canvas, typefaces);

@@ -109,14 +109,16 @@ void drawLamp (Canvas& canvas, juce::Point<float> centre, float radius, float le
             canvas.blurred ((glowRadius - radius) * 0.7f,
                             [&] (juce::Graphics& glow)
                             {
-                                glow.setColour (palette::accent.withAlpha (0.85f * level));
+                                glow.setColour (palette::accent.withAlpha (0.9f * level * level));
                                 glow.fillPath (halo);
                             });
             g.restoreState();
         }
 
-        juce::ColourGradient lit (palette::accentHot.withAlpha (level), centre.x, centre.y - radius * 0.2f,
-                                  palette::accent.withAlpha (level), centre.x + radius, centre.y + radius, true);
+        // The glass itself warms from dark amber to hot orange.
+        juce::ColourGradient lit (dark.interpolatedWith (palette::accentHot, level), centre.x,
+                                  centre.y - radius * 0.2f, dark.interpolatedWith (palette::accent, level),
+                                  centre.x + radius, centre.y + radius, true);
         g.setGradientFill (lit);
         g.fillPath (lens);
     }

@@ -6,6 +6,7 @@
 
 #include "editor/PanelLayout.h"
 
+#include <array>
 #include <cmath>
 
 namespace ostinel::artwork
@@ -96,8 +97,11 @@ juce::Image drawStepButton (int pixelWidth, int frameHeight)
 juce::Image drawStepLight (int pixelWidth, int frameHeight)
 {
     return renderStrip (pixelWidth, frameHeight, 5,
-                        [] (Canvas& canvas, int frame) {
-                            drawLamp (canvas, {7.0f, 7.0f}, 3.3f, static_cast<float> (frame) / 4.0f, 7.0f);
+                        [] (Canvas& canvas, int frame)
+                        {
+                            // Even steps of perceived brightness from dark to full glow.
+                            constexpr std::array<float, 5> levels{0.0f, 0.42f, 0.64f, 0.83f, 1.0f};
+                            drawLamp (canvas, {7.0f, 7.0f}, 3.3f, levels[static_cast<size_t> (frame)], 7.0f);
                         });
 }
 
@@ -154,36 +158,48 @@ juce::Image drawPadLit (int pixelWidth, int pixelHeight)
 
 juce::Image drawPadOverlay (int pixelWidth, int frameHeight)
 {
-    return renderStrip (pixelWidth, frameHeight, 2,
-                        [] (Canvas& canvas, int frame)
-                        {
-                            auto& g = canvas.graphics();
-                            const auto down = frame == 1;
-                            const auto face = toFloat (layout::pad::hitArea);
-                            const auto shape = roundedRect (face, 7.0f);
+    return renderStrip (
+        pixelWidth, frameHeight, 2,
+        [] (Canvas& canvas, int frame)
+        {
+            auto& g = canvas.graphics();
+            const auto down = frame == 1;
+            const auto face = toFloat (layout::pad::hitArea);
+            const auto shape = roundedRect (face, 7.0f);
 
-                            // Sheen across the upper half of the rubber; weaker when pressed.
-                            g.saveState();
-                            g.reduceClipRegion (shape);
-                            juce::ColourGradient sheen (palette::highlight.withAlpha (down ? 0.05f : 0.16f),
-                                                        face.getX(), face.getY(), palette::highlight.withAlpha (0.0f),
-                                                        face.getX(), face.getCentreY() + 4.0f, false);
-                            g.setGradientFill (sheen);
-                            g.fillRect (face);
-                            g.restoreState();
+            // Sheen across the upper half of the rubber; weaker when pressed.
+            g.saveState();
+            g.reduceClipRegion (shape);
+            juce::ColourGradient sheen (palette::highlight.withAlpha (down ? 0.05f : 0.16f), face.getX(), face.getY(),
+                                        palette::highlight.withAlpha (0.0f), face.getX(), face.getCentreY() + 4.0f,
+                                        false);
+            g.setGradientFill (sheen);
+            g.fillRect (face);
+            g.restoreState();
 
-                            if (down)
-                                canvas.innerShadow (shape, palette::shadow.withAlpha (0.75f), 3.0f, {0.0f, 1.8f});
-                            else
-                                canvas.innerShadow (shape, palette::shadow.withAlpha (0.45f), 1.5f, {0.0f, -0.8f});
+            // A groove a little inside the edge marks the striking face.
 
-                            juce::ColourGradient rim (palette::highlight.withAlpha (down ? 0.1f : 0.32f), face.getX(),
-                                                      face.getY(), palette::shadow.withAlpha (0.5f), face.getX(),
-                                                      face.getBottom(), false);
-                            rim.addColour (0.3, palette::highlight.withAlpha (0.0f));
-                            g.setGradientFill (rim);
-                            g.strokePath (roundedRect (face.reduced (0.3f), 7.0f), juce::PathStrokeType (0.7f));
-                        });
+            const auto groove = roundedRect (face.reduced (5.0f), 4.5f);
+
+            g.setColour (palette::highlight.withAlpha (0.08f));
+
+            g.strokePath (groove, juce::PathStrokeType (0.8f), juce::AffineTransform::translation (0.0f, 0.6f));
+
+            g.setColour (palette::shadow.withAlpha (0.4f));
+
+            g.strokePath (groove, juce::PathStrokeType (0.8f));
+
+            if (down)
+                canvas.innerShadow (shape, palette::shadow.withAlpha (0.75f), 3.0f, {0.0f, 1.8f});
+            else
+                canvas.innerShadow (shape, palette::shadow.withAlpha (0.45f), 1.5f, {0.0f, -0.8f});
+
+            juce::ColourGradient rim (palette::highlight.withAlpha (down ? 0.1f : 0.32f), face.getX(), face.getY(),
+                                      palette::shadow.withAlpha (0.5f), face.getX(), face.getBottom(), false);
+            rim.addColour (0.3, palette::highlight.withAlpha (0.0f));
+            g.setGradientFill (rim);
+            g.strokePath (roundedRect (face.reduced (0.3f), 7.0f), juce::PathStrokeType (0.7f));
+        });
 }
 
 juce::Image drawSoundKey (int pixelWidth, int pixelHeight, RowEnd end, bool lit)

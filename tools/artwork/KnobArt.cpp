@@ -157,14 +157,14 @@ void drawCrowd (Canvas& canvas, Point<float> centre, float radius, int lit)
     {
         float dx, dy, size;
     };
-    constexpr std::array<Seat, 8> seats{{{-8.1f, 8.0f, 5.4f},
-                                         {-2.7f, 8.0f, 5.4f},
-                                         {2.7f, 8.0f, 5.4f},
-                                         {8.1f, 8.0f, 5.4f},
-                                         {-10.5f, 0.6f, 4.6f},
-                                         {-3.5f, 0.6f, 4.6f},
-                                         {3.5f, 0.6f, 4.6f},
-                                         {10.5f, 0.6f, 4.6f}}};
+    constexpr std::array<Seat, 8> seats {{{-12.0f, 7.5f, 5.6f},
+                                          {-4.0f, 7.5f, 5.6f},
+                                          {4.0f, 7.5f, 5.6f},
+                                          {12.0f, 7.5f, 5.6f},
+                                          {-12.0f, -3.5f, 5.0f},
+                                          {-4.0f, -3.5f, 5.0f},
+                                          {4.0f, -3.5f, 5.0f},
+                                          {12.0f, -3.5f, 5.0f}}};
 
     juce::Path litFigures;
     juce::Path darkFigures;
@@ -172,7 +172,7 @@ void drawCrowd (Canvas& canvas, Point<float> centre, float radius, int lit)
     for (int i = 7; i >= 0; --i)
     {
         const auto& s = seats[static_cast<size_t> (i)];
-        const auto scale = radius / 17.0f;
+        const auto scale = radius / 21.0f;
         auto f = figure ({centre.x + s.dx * scale, centre.y + s.dy * scale}, s.size * scale);
         (i < lit ? litFigures : darkFigures).addPath (f);
     }

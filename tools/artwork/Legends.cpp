@@ -108,7 +108,7 @@ void drawKnobLegend (juce::Graphics& g, const layout::Placement& placement, cons
     // End labels just outside the ends of the scale, the name below the knob.
     const auto lowEnd = polar (centre, knobs::pointerAngle (0.0), k.scaleOuter);
     const auto highEnd = polar (centre, knobs::pointerAngle (1.0), k.scaleOuter);
-    const auto endY = lowEnd.y + 3.2f;
+    const auto endY = lowEnd.y + 4.0f;
     print (g, juce::String::fromUTF8 (legend.low), styles.small, palette::labelDim, lowEnd.x + 1.5f, endY,
            Align::right);
     print (g, juce::String::fromUTF8 (legend.high), styles.small, palette::labelDim, highEnd.x - 1.5f, endY,
