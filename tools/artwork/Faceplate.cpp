@@ -189,14 +189,14 @@ void drawBrand (Canvas& canvas, const Typefaces& typefaces)
     auto& g = canvas.graphics();
     const auto centreX = static_cast<float> (layout::panelWidth) * 0.5f;
 
-    const TextStyle name {typefaces.brand, 40.0f, -0.01f};
+    const TextStyle name{typefaces.brand, 40.0f, -0.01f};
     const auto nameY = 38.0f;
     canvas.shadow (textPath ("Ostinel", name, centreX, nameY), palette::shadow.withAlpha (0.7f), 1.2f, {0.0f, 1.2f});
-    g.setGradientFill ({juce::Colour (0xfff6efe2), 0.0f, nameY - 15.0f, juce::Colour (0xffc9bfae), 0.0f,
-                        nameY + 15.0f, false});
+    g.setGradientFill (
+        {juce::Colour (0xfff6efe2), 0.0f, nameY - 15.0f, juce::Colour (0xffc9bfae), 0.0f, nameY + 15.0f, false});
     drawText (g, "Ostinel", name, centreX, nameY);
 
-    const TextStyle line {typefaces.bold, text::label, 0.3f};
+    const TextStyle line{typefaces.bold, text::label, 0.3f};
     const auto lineY = 70.0f;
     const auto half = textWidth ("HAND CLAP MACHINE", line) * 0.5f;
     g.setColour (palette::labelDim);

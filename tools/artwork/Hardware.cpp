@@ -116,9 +116,9 @@ void drawLamp (Canvas& canvas, juce::Point<float> centre, float radius, float le
         }
 
         // The glass itself warms from dark amber to hot orange.
-        juce::ColourGradient lit (dark.interpolatedWith (palette::accentHot, level), centre.x,
-                                  centre.y - radius * 0.2f, dark.interpolatedWith (palette::accent, level),
-                                  centre.x + radius, centre.y + radius, true);
+        juce::ColourGradient lit (dark.interpolatedWith (palette::accentHot, level), centre.x, centre.y - radius * 0.2f,
+                                  dark.interpolatedWith (palette::accent, level), centre.x + radius, centre.y + radius,
+                                  true);
         g.setGradientFill (lit);
         g.fillPath (lens);
     }

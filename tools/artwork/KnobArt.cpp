@@ -157,14 +157,14 @@ void drawCrowd (Canvas& canvas, Point<float> centre, float radius, int lit)
     {
         float dx, dy, size;
     };
-    constexpr std::array<Seat, 8> seats {{{-12.0f, 7.5f, 5.6f},
-                                          {-4.0f, 7.5f, 5.6f},
-                                          {4.0f, 7.5f, 5.6f},
-                                          {12.0f, 7.5f, 5.6f},
-                                          {-12.0f, -3.5f, 5.0f},
-                                          {-4.0f, -3.5f, 5.0f},
-                                          {4.0f, -3.5f, 5.0f},
-                                          {12.0f, -3.5f, 5.0f}}};
+    constexpr std::array<Seat, 8> seats{{{-12.0f, 7.5f, 5.6f},
+                                         {-4.0f, 7.5f, 5.6f},
+                                         {4.0f, 7.5f, 5.6f},
+                                         {12.0f, 7.5f, 5.6f},
+                                         {-12.0f, -3.5f, 5.0f},
+                                         {-4.0f, -3.5f, 5.0f},
+                                         {4.0f, -3.5f, 5.0f},
+                                         {12.0f, -3.5f, 5.0f}}};
 
     juce::Path litFigures;
     juce::Path darkFigures;

@@ -237,7 +237,7 @@ void drawMidiLegend (juce::Graphics& g, const Styles& styles)
 void drawPlayLegends (juce::Graphics& g, const Styles& styles)
 {
     const auto pad = toFloat (layout::get (Control::triggerPad).bounds);
-    print (g, "TRIGGER", styles.name, palette::label, pad.getCentreX(), pad.getBottom() + 8.5f);
+    print (g, "TRIGGER", styles.name, palette::label, pad.getCentreX(), pad.getBottom() + 4.5f);
 
     const auto row = toFloat (layout::get (Control::soundSelector).bounds);
     print (g, "CLAP TYPE", styles.name, palette::label, row.getCentreX(), row.getY() - 8.0f);
@@ -248,9 +248,9 @@ void drawPlayLegends (juce::Graphics& g, const Styles& styles)
     {
         const auto& key = layout::sounds::buttons[i];
         print (g, notes[i], styles.small, palette::labelDim, row.getX() + static_cast<float> (key.x) + key.width * 0.5f,
-               row.getBottom() + 8.0f);
+               row.getBottom() + 10.5f);
     }
-    print (g, "NOTE", styles.small, palette::labelDim, row.getX() - 4.0f, row.getBottom() + 8.0f, Align::right);
+    print (g, "NOTE", styles.small, palette::labelDim, row.getX() - 4.0f, row.getBottom() + 10.5f, Align::right);
 }
 } // namespace
 

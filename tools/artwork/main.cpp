@@ -6,6 +6,8 @@
 #include "Composite.h"
 #include "PngFiles.h"
 
+#include <juce_events/juce_events.h>
+
 #include <iostream>
 #include <stdexcept>
 
@@ -56,6 +58,10 @@ int writeComposite (const juce::File& file, int scale)
 
 int main (int argc, char* argv[])
 {
+    // Brings the framework up and, on the way out, frees its font caches, so
+    // leak checkers in instrumented builds see a clean exit.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
     try
     {
         const juce::StringArray args (argv + 1, argc - 1);
