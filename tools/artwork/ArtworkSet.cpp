@@ -1,8 +1,11 @@
 #include "ArtworkSet.h"
 
+#include "DisplayArt.h"
 #include "Faceplate.h"
-#include "KeyArt.h"
 #include "KnobArt.h"
+#include "PadArt.h"
+#include "SoundKeyArt.h"
+#include "StepArt.h"
 #include "SwitchArt.h"
 
 #include "editor/ArtworkImages.h"

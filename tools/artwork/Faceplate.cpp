@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "Hardware.h"
+#include "LayoutRect.h"
 #include "Legends.h"
 #include "Lettering.h"
 #include "Palette.h"
@@ -16,12 +17,6 @@ namespace ostinel::artwork
 namespace
 {
 using layout::Control;
-
-juce::Rectangle<float> toFloat (layout::Bounds b)
-{
-    return {static_cast<float> (b.x), static_cast<float> (b.y), static_cast<float> (b.width),
-            static_cast<float> (b.height)};
-}
 
 // A small fixed-seed generator: the brushing is the same on every run.
 class Noise
@@ -252,9 +247,9 @@ juce::Image drawBackground (int pixelWidth, int pixelHeight, const Typefaces& ty
     drawSection (canvas, {550.0f, 200.0f, 234.0f, 212.0f}, "TONE & OUTPUT", title);
     drawSection (canvas, {16.0f, 512.0f, 768.0f, 124.0f}, "RHYTHM", title);
 
-    const auto steps = toFloat (layout::get (Control::stepButtons).bounds);
+    const auto steps = toRectangle (layout::get (Control::stepButtons).bounds);
     drawTray (canvas, steps.expanded (3.0f, 2.0f).withTrimmedTop (-1.0f), 4.0f);
-    const auto sounds = toFloat (layout::get (Control::soundSelector).bounds);
+    const auto sounds = toRectangle (layout::get (Control::soundSelector).bounds);
     drawTray (canvas, sounds.expanded (2.0f, 1.5f), 8.0f);
 
     drawGrille (canvas, {28.0f, 92.0f, 208.0f, 92.0f});

@@ -1,6 +1,7 @@
 #include "Legends.h"
 
 #include "KnobStyle.h"
+#include "LayoutRect.h"
 #include "Lettering.h"
 #include "Palette.h"
 #include "SwitchStyle.h"
@@ -50,12 +51,6 @@ struct Styles
     TextStyle small;
     TextStyle number;
 };
-
-juce::Rectangle<float> toFloat (layout::Bounds b)
-{
-    return {static_cast<float> (b.x), static_cast<float> (b.y), static_cast<float> (b.width),
-            static_cast<float> (b.height)};
-}
 
 juce::Point<float> polar (juce::Point<float> centre, double angle, float radius)
 {
@@ -120,7 +115,7 @@ void drawKnobLegend (juce::Graphics& g, const layout::Placement& placement, cons
 
 void drawClappersLegend (juce::Graphics& g, const layout::Placement& placement, const Styles& styles)
 {
-    const auto origin = toFloat (placement.bounds).getTopLeft();
+    const auto origin = toRectangle (placement.bounds).getTopLeft();
     const juce::Point<float> centre (origin.x + layout::clappers::ringCentreX,
                                      origin.y + layout::clappers::ringCentreY);
     const auto& k = knobs::clapper;
@@ -140,7 +135,7 @@ void drawClappersLegend (juce::Graphics& g, const layout::Placement& placement, 
 void drawSwitchLegends (juce::Graphics& g, const Styles& styles)
 {
     // Close mic: the positions over the click targets beside the switch.
-    const auto mic = toFloat (layout::get (Control::horizontalSwitch, "close_mic_balance").bounds);
+    const auto mic = toRectangle (layout::get (Control::horizontalSwitch, "close_mic_balance").bounds);
     const auto& h = switches::horizontal;
     const auto micY = mic.getY() + h.plate.getCentreY();
     print (g, "CONDENSER", styles.small, palette::labelDim, mic.getX() + h.plate.getX() - 3.0f, micY, Align::right);
@@ -148,22 +143,22 @@ void drawSwitchLegends (juce::Graphics& g, const Styles& styles)
     print (g, "CLOSE MIC", styles.name, palette::label, mic.getX() + h.plate.getCentreX(), mic.getY() - 3.0f);
 
     // Pattern: A and B over their targets above the switch, the name below.
-    const auto pattern = toFloat (layout::get (Control::horizontalSwitch, "pattern").bounds);
+    const auto pattern = toRectangle (layout::get (Control::horizontalSwitch, "pattern").bounds);
     for (const auto value : {0.0f, 1.0f})
     {
-        const auto target = toFloat (layout::get (Control::hiddenTarget, "pattern", value).bounds);
+        const auto target = toRectangle (layout::get (Control::hiddenTarget, "pattern", value).bounds);
         print (g, value == 0.0f ? "A" : "B", styles.name, palette::label, target.getCentreX(), target.getCentreY());
     }
     print (g, "PATTERN", styles.name, palette::label, pattern.getX() + h.plate.getCentreX(),
            pattern.getY() + h.plate.getBottom() + 9.5f);
 
     // Rhythm on/off: the lever goes up for on.
-    const auto rhythm = toFloat (layout::get (Control::verticalSwitch, "auto_rhythm").bounds);
+    const auto rhythm = toRectangle (layout::get (Control::verticalSwitch, "auto_rhythm").bounds);
     const auto& o = switches::onOff;
     print (g, "ON", styles.small, palette::labelDim, rhythm.getX() + o.plate.getCentreX(), rhythm.getY() - 5.0f);
 
     // Accent: three positions beside the lever, the name below.
-    const auto accent = toFloat (layout::get (Control::accentSwitch, "accent").bounds);
+    const auto accent = toRectangle (layout::get (Control::accentSwitch, "accent").bounds);
     const auto& a = switches::accent;
     constexpr std::array<const char*, 3> positions{"SOFT", "MID", "HARD"};
     for (size_t i = 0; i < positions.size(); ++i)
@@ -180,7 +175,7 @@ void drawSwitchLegends (juce::Graphics& g, const Styles& styles)
 
 void drawStepLegends (juce::Graphics& g, const Styles& styles)
 {
-    const auto row = toFloat (layout::get (Control::stepButtons).bounds);
+    const auto row = toRectangle (layout::get (Control::stepButtons).bounds);
     const auto pitch = static_cast<float> (layout::steps::pitch);
     const auto numberY = row.getY() - 8.0f;
 
@@ -209,7 +204,7 @@ void drawStepLegends (juce::Graphics& g, const Styles& styles)
 
 void drawMidiLegend (juce::Graphics& g, const Styles& styles)
 {
-    const auto area = toFloat (layout::get (Control::midiButton).bounds);
+    const auto area = toRectangle (layout::get (Control::midiButton).bounds);
 
     // An engraved frame around the drag area with an arrow pointing out.
     g.setColour (palette::shadow.withAlpha (0.6f));
@@ -236,10 +231,10 @@ void drawMidiLegend (juce::Graphics& g, const Styles& styles)
 
 void drawPlayLegends (juce::Graphics& g, const Styles& styles)
 {
-    const auto pad = toFloat (layout::get (Control::triggerPad).bounds);
+    const auto pad = toRectangle (layout::get (Control::triggerPad).bounds);
     print (g, "TRIGGER", styles.name, palette::label, pad.getCentreX(), pad.getBottom() + 4.5f);
 
-    const auto row = toFloat (layout::get (Control::soundSelector).bounds);
+    const auto row = toRectangle (layout::get (Control::soundSelector).bounds);
     print (g, "CLAP TYPE", styles.name, palette::label, row.getCentreX(), row.getY() - 8.0f);
 
     // The MIDI note that plays each type, under its key.
