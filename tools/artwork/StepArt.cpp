@@ -20,14 +20,14 @@ juce::Image drawStepButton (int pixelWidth, int frameHeight)
 
             canvas.shadow (shape, palette::shadow.withAlpha (down ? 0.6f : 0.85f), down ? 1.0f : 2.0f,
                            {0.0f, down ? 0.6f : 1.6f});
-            g.setGradientFill ({juce::Colour (down ? 0xff34302c : 0xff46413c), 0.0f, key.getY(),
-                                juce::Colour (down ? 0xff1c1a18 : 0xff24211f), 0.0f, key.getBottom(), false});
+            g.setGradientFill ({juce::Colour (down ? 0xff2a2724 : 0xff46413c), 0.0f, key.getY(),
+                                juce::Colour (down ? 0xff161413 : 0xff24211f), 0.0f, key.getBottom(), false});
             g.fillPath (shape);
 
             // The pressing surface below the light, slightly dished.
             const juce::Rectangle<float> face (key.getX() + 2.5f, 18.0f, key.getWidth() - 5.0f, 21.0f);
-            g.setGradientFill ({juce::Colour (down ? 0xff22201d : 0xff2c2825), 0.0f, face.getY(),
-                                juce::Colour (down ? 0xff2d2926 : 0xff3a3531), 0.0f, face.getBottom(), false});
+            g.setGradientFill ({juce::Colour (down ? 0xff181614 : 0xff2c2825), 0.0f, face.getY(),
+                                juce::Colour (down ? 0xff221f1d : 0xff3a3531), 0.0f, face.getBottom(), false});
             g.fillPath (roundedRect (face, 2.0f));
             g.setColour (palette::shadow.withAlpha (0.35f));
             g.strokePath (roundedRect (face, 2.0f), juce::PathStrokeType (0.5f));
