@@ -18,7 +18,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
     libgl-dev libglu1-mesa-dev libcurl4-openssl-dev \
     libgtest-dev libgmock-dev libbenchmark-dev time \
-    fonts-liberation2 xvfb xauth openbox x11-utils >/dev/null
+    fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils >/dev/null
 
 echo "== Building"
 # ccache shares compiled framework code between build folders of this checkout.
