@@ -223,23 +223,7 @@ TEST_F (Lifecycle, ManyInstancesLeaveNoThreadAndNoLibraryBehind)
 // of abandoning (or killing) the thread halfway.
 TEST_F (Lifecycle, ClosingAnInstanceWaitsForItsLoadToFinish)
 {
-    // Holds the loading thread inside its first sampleLoaded notification
-    // until released: decoding then takes as long as this test says.
-    struct SlowDecoding : SampleManager::Listener
-    {
-        std::promise<void> started, release;
-        std::shared_future<void> released = release.get_future().share();
-        std::atomic<bool> first{true};
-        void loadStateChanged (int) override {}
-        void sampleLoaded() override
-        {
-            if (first.exchange (false))
-            {
-                started.set_value();
-                released.wait();
-            }
-        }
-    } slow;
+    HeldLoad slow;
 
     const juce::SharedResourcePointer<SampleManager> shared;
     shared->addListener (&slow);

@@ -6,7 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <thread>
 
 // Helpers shared by the lifecycle and thread stress tests.
@@ -49,6 +51,24 @@ inline int waitForLibrary (SampleManager& manager, double timeoutSeconds = 60.0)
     }
     return manager.getState();
 }
+
+// Holds the loading thread inside its first recording notification until
+// released: decoding then takes as long as a test says.
+struct HeldLoad : SampleManager::Listener
+{
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    void loadStateChanged (int) override {}
+    void sampleLoaded() override
+    {
+        if (first.exchange (false))
+        {
+            started.set_value();
+            released.wait();
+        }
+    }
+};
 
 inline void setPlain (KV7AudioProcessor& p, const char* id, float plainValue)
 {

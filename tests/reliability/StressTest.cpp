@@ -179,23 +179,6 @@ void runMessageLoop (int milliseconds)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
-// Holds the loading thread inside its first recording notification until
-// released.
-struct HeldLoad : SampleManager::Listener
-{
-    std::promise<void> started, release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first{true};
-    void loadStateChanged (int) override {}
-    void sampleLoaded() override
-    {
-        if (first.exchange (false))
-        {
-            started.set_value();
-            released.wait();
-        }
-    }
-};
 } // namespace
 
 // One plug-in instance renders on its own audio thread while the message
