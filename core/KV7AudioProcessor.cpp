@@ -13,6 +13,16 @@ namespace
 {
 constexpr int noteClassToSound[12]{0, -1, 1, -1, 2, 3, -1, -1, -1, -1, -1, -1};
 constexpr int soundToPreviewNote[4]{60, 62, 64, 65};
+
+// A preview request as one word: a marker bit (so that velocity 0 is still a
+// request), the note and the velocity.
+constexpr int previewMarker = 1 << 16;
+constexpr int makePreviewRequest (int note, int velocity) noexcept
+{
+    return previewMarker | (note & 0x7F) << 8 | (velocity & 0xFF);
+}
+constexpr int previewNoteOf (int request) noexcept { return request >> 8 & 0x7F; }
+constexpr int previewVelocityOf (int request) noexcept { return request & 0xFF; }
 } // namespace
 
 int KV7AudioProcessor::soundForNote (int noteNumber) noexcept
@@ -86,6 +96,9 @@ void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const juce::ScopedNoDenormals noDenormals;
     const int numSamples = writableLength (buffer.getNumSamples());
 
+    if (isNonRealtime())
+        waitForLibraryWhenOffline();
+
     const auto position = readPlayHead (getPlayHead());
     settings.setTempo (static_cast<float> (position.bpm));
     settings.setTimeSignature (position.timeSigNumerator, position.timeSigDenominator);
@@ -97,19 +110,15 @@ void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     handleMidi (midi, numSamples);
 
-    if (previewPending.load())
+    if (const int request = previewRequest.exchange (0, std::memory_order_acquire); request != 0)
     {
-        const int note = previewNote.load (std::memory_order_relaxed);
-        triggerNextDirector (soundForNote (note), previewVelocity.load (std::memory_order_relaxed), 0);
+        triggerNextDirector (soundForNote (previewNoteOf (request)), previewVelocityOf (request), 0);
 
         // The pad holds back new requests for one eighth of a beat. Without a
         // usable tempo there is no length to hold back for.
         const float tempo = settings.getTempo();
         previewSamplesLeft.store (tempo > 0.0f ? static_cast<int> (currentSampleRate * 0.125f * 60.0f / tempo) : 0,
                                   std::memory_order_relaxed);
-
-        const juce::ScopedLock lock (previewLock);
-        previewPending.store (false);
     }
 
     if (const int left = previewSamplesLeft.load (std::memory_order_relaxed); left >= 1)
@@ -123,6 +132,22 @@ void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         outputGain.setTargetValue (target);
 
     outputGain.applyGain (buffer, numSamples);
+}
+
+void KV7AudioProcessor::waitForLibraryWhenOffline()
+{
+    const auto& library = sampleManager.get();
+    if (library.hasLoadingEnded() || offlineWaitTimedOut.load (std::memory_order_relaxed))
+        return;
+
+    // Nothing is loading and nothing will (no prepareToPlay yet): no wait.
+    if (library.getState() == SampleManager::notLoaded && initThreadForParameters.load() == nullptr)
+        return;
+
+    // Offline, the host waits for each block anyway; a block that waits here
+    // costs time, not a dropout.
+    if (!library.waitUntilLoadingEnds (offlineLoadTimeoutMs))
+        offlineWaitTimedOut.store (true, std::memory_order_relaxed);
 }
 
 int KV7AudioProcessor::writableLength (int numSamples) const noexcept
@@ -182,21 +207,24 @@ void KV7AudioProcessor::sequencerTriggered (Sequencer&, int velocity, int sample
     triggerNextDirector (settings.getSoundIndex(), velocity, sampleOffset);
 }
 
-void KV7AudioProcessor::triggerPreview (juce::uint8 velocity)
+bool KV7AudioProcessor::triggerPreview (juce::uint8 velocity)
 {
     if (previewSamplesLeft.load (std::memory_order_relaxed) > 0)
-        return;
+        return false;
 
-    previewVelocity.store (velocity, std::memory_order_relaxed);
-    previewNote.store (previewNoteForSound (settings.getSoundIndex()), std::memory_order_relaxed);
-
-    const juce::ScopedLock lock (previewLock);
-    previewPending.store (true);
+    // Only into an empty slot: a request still waiting for its block is the
+    // preview that lasts, and replacing it would lose an accepted request.
+    int none = 0;
+    return previewRequest.compare_exchange_strong (
+        none, makePreviewRequest (previewNoteForSound (settings.getSoundIndex()), velocity), std::memory_order_release,
+        std::memory_order_relaxed);
 }
 
 //==============================================================================
 void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
 {
+    // Hosts automate on the audio thread: every comparison below reads the
+    // ID in place, nothing here allocates or builds text.
     namespace ID = ParamIDs;
 
     if (id == ID::closeMicBalance)
@@ -239,15 +267,8 @@ void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
         sequencer.setPattern (static_cast<int> (std::lround (v)));
     else if (id == ID::decay)
         settings.setDecayTime (4.9f * v * v + 0.1f);
-    else if (id.startsWith (ID::stepPrefix))
-    {
-        // "step_<p>_<s>": the pattern digit right after the prefix, the step after the next "_".
-        const auto rest = id.substring (5);
-        const int p = rest.substring (0, 1).getIntValue();
-        const int s = rest.fromFirstOccurrenceOf ("_", false, false).getIntValue();
-        if (s < 16)
-            sequencer.setStep (p, s, static_cast<int> (v));
-    }
+    else if (const auto step = stepIndex.find (id))
+        sequencer.setStep (step->pattern, step->step, static_cast<int> (v));
     // "accent" only matters to the step editor.
 }
 

@@ -3,6 +3,7 @@
 #include "core/InitThread.h"
 #include "core/KV7Settings.h"
 #include "core/StateXml.h"
+#include "core/StepParameterIndex.h"
 #include "engine/VoicePool.h"
 #include "rhythm/Sequencer.h"
 #include "samples/SampleManager.h"
@@ -61,9 +62,11 @@ public:
     Sequencer& getSequencer() noexcept { return sequencer; }
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     bool isHostPlaying() const noexcept { return hostPlaying.load (std::memory_order_relaxed); }
-    // The trigger pad: plays the current sound once; ignored while the last
-    // preview note still lasts.
-    void triggerPreview (juce::uint8 velocity);
+    // The trigger pad: plays the current sound once. Ignored (false) while
+    // the last preview note still lasts, counted from the request: a request
+    // the audio thread has not taken yet also holds back new ones. An
+    // accepted request (true) is played exactly once, in the next block.
+    bool triggerPreview (juce::uint8 velocity);
 
     // For tests and tools.
     const VoicePool& getVoicePool() const noexcept { return voicePool; }
@@ -76,14 +79,24 @@ public:
     static int soundForNote (int noteNumber) noexcept;
     static int previewNoteForSound (int sound) noexcept;
 
+    // The longest an offline render waits for the library before it plays
+    // what has been decoded.
+    static constexpr int offlineLoadTimeoutMs = 60000;
+
 private:
     void triggerNextDirector (int sound, int velocity, int sampleOffset) noexcept;
     // The output gain target for the current `volume`.
     void applyVolume() noexcept;
     void handleMidi (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    // When the host renders offline: waits for the library to finish loading
+    // (once, at most offlineLoadTimeoutMs), so an export made right after
+    // opening a project has every clap.
+    void waitForLibraryWhenOffline();
     // How many samples of a block of this length may be written (audio thread).
     int writableLength (int numSamples) const noexcept;
 
+    // Built before the parameters, which report their changes through it.
+    const StepParameterIndex stepIndex;
     juce::AudioProcessorValueTreeState parameters;
     float currentSampleRate = 44100.0f;
     // The maximum block size of the last prepareToPlay; -1 before the first.
@@ -98,11 +111,13 @@ private:
     std::atomic<float> outputGainTarget{0.0f};
     std::atomic<float>* volumeValue = nullptr;
     std::atomic<bool> hostPlaying{false};
-    std::atomic<int> previewNote{60};
-    std::atomic<juce::uint8> previewVelocity{0};
+    // Set when an offline wait ran out of time: later blocks do not wait again.
+    std::atomic<bool> offlineWaitTimedOut{false};
     std::atomic<int> previewSamplesLeft{0};
-    std::atomic<bool> previewPending{false};
-    juce::CriticalSection previewLock;
+    // The pending preview request, note and velocity in one word (0: none):
+    // the message thread sets it, the audio thread takes it with one exchange,
+    // so a request is never lost between reading and clearing a flag.
+    std::atomic<int> previewRequest{0};
     KV7Settings settings;
     VoicePool voicePool;
 

@@ -39,6 +39,44 @@ struct Recording
     bool operator== (const Recording&) const = default;
 };
 
+// The recording's place in a dense table of numRecordings slots, found from
+// its key alone (group x 10000 + layer x 1000 + mic x 100 + take): groups 0-2
+// first (195 slots each), then the Snap group (104), then the echo chamber
+// (25). -1 for a key that names no recording of the library.
+constexpr int slotOf (int key) noexcept
+{
+    if (key < 0)
+        return -1;
+
+    const int group = key / 10000;
+    const int layer = key / 1000 % 10;
+    const int mic = key / 100 % 10;
+    const int take = key % 100;
+
+    if (group < snapGroup)
+    {
+        if (layer < 1 || layer > 5 || mic > room || take < 1 || take > 13)
+            return -1;
+        return group * 195 + ((layer - 1) * 3 + mic) * 13 + take - 1;
+    }
+
+    if (group == snapGroup)
+    {
+        if ((layer != 3 && layer != 5) || mic > echo || take < 1 || take > 13)
+            return -1;
+        return 3 * 195 + ((layer == 5 ? 4 : 0) + mic) * 13 + take - 1;
+    }
+
+    if (group == echoGroup)
+    {
+        if (layer < 1 || layer > 5 || mic != echo || take < 1 || take > 5)
+            return -1;
+        return 3 * 195 + 104 + (layer - 1) * 5 + take - 1;
+    }
+
+    return -1;
+}
+
 const char* groupToken (int group) noexcept;
 const char* micToken (int mic) noexcept;
 

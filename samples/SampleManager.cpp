@@ -8,13 +8,7 @@ SampleManager::SampleManager()
 {
 }
 
-SampleManager::SampleManager (const juce::File& dataFile)
-{
-    // Reserved for every key up front so that no insert rehashes the table
-    // while the audio thread waits on the table lock.
-    recordings.reserve (numRecordings);
-    open (dataFile);
-}
+SampleManager::SampleManager (const juce::File& dataFile) { open (dataFile); }
 
 SampleManager::~SampleManager() = default;
 
@@ -53,9 +47,11 @@ void SampleManager::open (const juce::File& dataFile)
         break;
     case DataFileReader::Status::missing:
         fail ("Missing file:\n" + dataFile.getFullPathName() + "\nPlease reinstall.");
+        endLoading();
         break;
     case DataFileReader::Status::unreadable:
         fail ("Unable to load data file, please reinstall plugin");
+        endLoading();
         break;
     }
 }
@@ -95,6 +91,18 @@ void SampleManager::loadAll (int prioritySound)
 
     // The archive is no longer needed once every recording is decoded.
     fileData.reset();
+    endLoading();
+}
+
+void SampleManager::endLoading()
+{
+    loadingEnded.store (true, std::memory_order_release);
+    loadingEndedEvent.signal();
+}
+
+bool SampleManager::waitUntilLoadingEnds (int timeoutMs) const
+{
+    return hasLoadingEnded() || loadingEndedEvent.wait (timeoutMs);
 }
 
 void SampleManager::decodeAll (juce::ZipFile& archive, int prioritySound)
@@ -137,31 +145,11 @@ void SampleManager::decodeAll (juce::ZipFile& archive, int prioritySound)
             continue;
         }
 
-        store (recording.key(), std::move (buffer));
+        // Each recording is decoded once per manager, so its slot is empty.
+        recordings.publish (recording.key(), std::move (buffer));
         loadedCount.store (loadedCount.load (std::memory_order_relaxed) + 1.0f, std::memory_order_relaxed);
         listeners.call ([] (Listener& l) { l.sampleLoaded(); });
     }
-}
-
-void SampleManager::store (int key, std::unique_ptr<juce::AudioBuffer<float>> buffer)
-{
-    std::unique_ptr<juce::AudioBuffer<float>> replaced;
-
-    {
-        const juce::ScopedLock lock (tableLock);
-        auto& slot = recordings[key];
-        replaced = std::move (slot);
-        slot = std::move (buffer);
-    }
-
-    // A buffer stored earlier under the same key is freed outside the lock.
-}
-
-const juce::AudioBuffer<float>* SampleManager::getSample (int group, int layer, int mic, int take) const
-{
-    const juce::ScopedLock lock (tableLock);
-    const auto it = recordings.find (makeKey (group, layer, mic, take));
-    return it == recordings.end() ? nullptr : it->second.get();
 }
 
 juce::String SampleManager::getErrorMessage() const

@@ -2,12 +2,12 @@
 
 #include "core/RealtimeListenerSet.h"
 #include "samples/RecordingCatalogue.h"
+#include "samples/RecordingTable.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
 #include <memory>
-#include <unordered_map>
 
 // Reads the scrambled data file of recorded claps, decodes every recording
 // into memory and serves the decoded buffers by key. One instance is shared by
@@ -60,7 +60,11 @@ public:
     void loadAll (int prioritySound);
 
     // Audio thread: the decoded recording, or nullptr when not (yet) decoded.
-    const juce::AudioBuffer<float>* getSample (int group, int layer, int mic, int take) const;
+    // Never waits for the loading thread (see RecordingTable).
+    const juce::AudioBuffer<float>* getSample (int group, int layer, int mic, int take) const noexcept
+    {
+        return recordings.find (makeKey (group, layer, mic, take));
+    }
 
     static constexpr int makeKey (int group, int layer, int mic, int take) noexcept
     {
@@ -72,6 +76,14 @@ public:
         return loadedCount.load (std::memory_order_relaxed) / static_cast<float> (numRecordings);
     }
     int getState() const noexcept { return state.load (std::memory_order_acquire); }
+
+    // True once nothing more will be decoded: the loading run is over, or
+    // the data file could not be opened. (A run that met a missing recording
+    // is already `failed` but still decoding the rest.)
+    bool hasLoadingEnded() const noexcept { return loadingEnded.load (std::memory_order_acquire); }
+    // Waits up to timeoutMs for that; true when loading has ended. For hosts
+    // that render offline, where waiting for the claps beats exporting silence.
+    bool waitUntilLoadingEnds (int timeoutMs) const;
     juce::String getErrorMessage() const;
 
     // Message thread. The set stays valid while the loading thread notifies:
@@ -83,18 +95,19 @@ public:
 private:
     void open (const juce::File& dataFile);
     void decodeAll (juce::ZipFile& archive, int prioritySound);
-    void store (int key, std::unique_ptr<juce::AudioBuffer<float>> buffer);
     void setState (LoadState newState);
     void fail (const juce::String& message);
+    void endLoading();
 
     juce::AudioFormatManager formatManager;
-    std::unordered_map<int, std::unique_ptr<juce::AudioBuffer<float>>> recordings;
+    RecordingTable recordings;
     std::atomic<int> state{notLoaded};
     juce::String errorMessage;
     juce::CriticalSection loadLock;
-    juce::CriticalSection tableLock;
     mutable juce::CriticalSection errorLock;
     std::atomic<float> loadedCount{0.0f};
+    std::atomic<bool> loadingEnded{false};
+    mutable juce::WaitableEvent loadingEndedEvent{true}; // stays signalled
     juce::MemoryBlock fileData;
     RealtimeListenerSet<Listener> listeners;
 };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -187,6 +189,40 @@ TEST_F (Processor, PreviewPlaysTheCurrentSoundAndHoldsForAnEighthBeat)
     processor.triggerPreview (90);
     render (512);
     EXPECT_EQ (totalTriggers(), 2);
+}
+
+// The pad's requests come from the message thread while the audio thread
+// takes them. Blocks longer than the preview length (2756 samples) free the
+// pad at every block, so requests keep arriving right as one is taken: every
+// accepted request must play exactly once, and a refused one not at all.
+TEST_F (Processor, PreviewRequestsRacingTheAudioThreadPlayExactlyOnce)
+{
+    std::atomic<bool> audioDone{false};
+    std::atomic<int> accepted{0};
+    int refused = 0;
+
+    std::thread messageThread (
+        [&]
+        {
+            while (!audioDone.load())
+            {
+                if (processor.triggerPreview (static_cast<juce::uint8> (1 + (accepted + refused) % 127)))
+                    ++accepted;
+                else
+                    ++refused;
+            }
+        });
+
+    for (int block = 0; block < 1000000 && accepted.load() < 500; ++block)
+        render (4096);
+
+    audioDone = true;
+    messageThread.join();
+    render (4096); // a request accepted after the last block above
+
+    EXPECT_GE (accepted.load(), 500);
+    EXPECT_GT (refused, 0);
+    EXPECT_EQ (totalTriggers(), accepted.load());
 }
 
 TEST_F (Processor, PlayHeadFeedsTheSettings)

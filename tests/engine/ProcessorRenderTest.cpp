@@ -226,3 +226,23 @@ TEST (ProcessorRender, InstancesAfterLoadingAreReadyAtOnce)
     KV7AudioProcessor second;
     EXPECT_EQ (second.getSettings().getDisplayMode(), 1);
 }
+
+// A host that exports right after opening a project renders offline before
+// the library has loaded: the render waits for it, so the very first note
+// already claps. (In real time that block would be silent.)
+TEST (ProcessorRender, OfflineRenderRightAfterCreationClapsFromTheFirstNote)
+{
+    KV7AudioProcessor processor;
+    ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::notLoaded);
+
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
+    EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.01f);
+}

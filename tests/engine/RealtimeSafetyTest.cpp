@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -65,6 +66,19 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
     juce::AudioBuffer<float> buffer (2, 16 * maxBlock);
     float peak = 0.0f;
 
+    // Hosts automate on the audio thread, right before the block, the way
+    // the VST3 client does: set the value, then tell the parameter's
+    // listeners (the processor's parameterChanged among them).
+    std::vector<juce::AudioProcessorParameter*> automatable;
+    std::vector<juce::AudioProcessorParameter*> steps;
+    for (auto* param : processor.getParameters())
+        (param->isAutomatable() ? automatable : steps).push_back (param);
+    ASSERT_EQ (automatable.size(), 18u); // all but "accent" and the steps
+    ASSERT_EQ (steps.size(), 33u);
+
+    juce::MemoryBlock savedState;
+    processor.getStateInformation (savedState);
+
     for (int block = 0; block < 600; ++block)
     {
         const int n = blockSizes[static_cast<size_t> (block) % std::size (blockSizes)];
@@ -85,9 +99,25 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
         if (block % 40 == 0)
             processor.triggerPreview (100);
 
+        // The message thread between blocks: the step editor and, now and
+        // then, a project reload.
+        steps[static_cast<size_t> (block) % steps.size()]->setValueNotifyingHost (static_cast<float> (block % 4) /
+                                                                                  3.0f);
+        if (block % 97 == 96)
+            processor.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
+
         AllocationCounter::Counts counts;
         {
             AllocationCounter::Scope scope;
+            for (size_t i = 0; i < automatable.size(); ++i)
+            {
+                // Over the whole range of each parameter; the playing ones
+                // (clappers, volume) never fall silent for long.
+                const float value =
+                    std::fmod (0.37f * static_cast<float> (block) + 0.11f * static_cast<float> (i), 1.0f);
+                automatable[i]->setValue (value);
+                automatable[i]->sendValueChangedMessageToListeners (value);
+            }
             processor.processBlock (buffer, midi);
             counts = scope.counts();
         }

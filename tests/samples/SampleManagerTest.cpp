@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -332,4 +333,78 @@ TEST_F (SampleManagerTest, ListenersAndLookupsDuringLoading)
     EXPECT_EQ (manager.getState(), SampleManager::loaded);
     EXPECT_EQ (incomplete, 0);
     EXPECT_EQ (lateCalls, 0);
+}
+
+TEST (RecordingSlots, EveryRecordingHasItsOwnSlotAndNothingElseHasOne)
+{
+    std::vector<int> owners (SampleManager::numRecordings, -1);
+    for (const auto& r : RecordingCatalogue::loadOrder (-1))
+    {
+        const int slot = RecordingCatalogue::slotOf (r.key());
+        ASSERT_TRUE (juce::isPositiveAndBelow (slot, SampleManager::numRecordings)) << r.entryName();
+        EXPECT_EQ (owners[static_cast<size_t> (slot)], -1) << r.entryName() << " shares a slot";
+        owners[static_cast<size_t> (slot)] = r.key();
+    }
+
+    const auto key = [] (int g, int l, int m, int t) { return SampleManager::makeKey (g, l, m, t); };
+    for (const int notARecording :
+         {-1, 0, key (0, 0, 0, 1), key (0, 6, 0, 1), key (0, 1, 3, 1), key (0, 1, 0, 14), key (3, 4, 0, 1),
+          key (3, 1, 0, 1), key (4, 1, 2, 1), key (4, 1, 3, 6), key (5, 1, 0, 1), key (9, 9, 9, 99)})
+        EXPECT_EQ (RecordingCatalogue::slotOf (notARecording), -1) << notARecording;
+}
+
+// The audio thread looks recordings up while the loading thread is busy: a
+// lookup must never wait for it. The loading thread is held inside its first
+// notification, right after storing a recording, for as long as the test says.
+TEST_F (SampleManagerTest, LookupsReturnAtOnceWhileTheLoadingThreadIsHeld)
+{
+    writeLibrary (8);
+    SampleManager manager (dataFile());
+
+    struct HeldLoader : SampleManager::Listener
+    {
+        std::promise<void> holding, release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> first{true};
+        void loadStateChanged (int) override {}
+        void sampleLoaded() override
+        {
+            if (first.exchange (false))
+            {
+                holding.set_value();
+                released.wait();
+            }
+        }
+    } held;
+
+    manager.addListener (&held);
+    std::thread loader ([&manager] { manager.loadAll (1); });
+    ASSERT_EQ (held.holding.get_future().wait_for (std::chrono::seconds (20)), std::future_status::ready);
+
+    // What another thread sees meanwhile: the first recording of Bright,
+    // complete, and nothing else yet.
+    auto lookups = std::async (std::launch::async,
+                               [&manager]
+                               {
+                                   int found = 0;
+                                   bool firstIsComplete = false;
+                                   for (const auto& r : RecordingCatalogue::loadOrder (-1))
+                                       if (const auto* b = manager.getSample (r.group, r.layer, r.mic, r.take))
+                                       {
+                                           ++found;
+                                           firstIsComplete = r.key() == SampleManager::makeKey (1, 1, 0, 1) &&
+                                                             b->getSample (0, 7) == fixtureValue (r.key(), 0, 7);
+                                       }
+                                   return std::pair (found, firstIsComplete);
+                               });
+
+    const bool returned = lookups.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    held.release.set_value();
+    loader.join();
+    manager.removeListener (&held);
+
+    ASSERT_TRUE (returned) << "a lookup waited for the loading thread";
+    EXPECT_EQ (lookups.get(), std::pair (1, true));
+    EXPECT_EQ (manager.getState(), SampleManager::loaded);
+    EXPECT_NE (manager.getSample (3, 5, 3, 13), nullptr);
 }

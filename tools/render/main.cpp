@@ -91,90 +91,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& file, d
     return format.createInstanceFromDescription (*types[0], rate, block, error);
 }
 
-// Renders the same seeded notes of all four clap types through a fresh
-// instance of the hosted plug-in.
-juce::AudioBuffer<float> renderProbe (juce::AudioPluginInstance& probe, int blockSize)
-{
-    std::srand (1);
-    juce::AudioBuffer<float> out (2, blockSize * 16);
-    out.clear();
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < 16; ++b)
-    {
-        block.clear();
-        midi.clear();
-        if (b < 4)
-            for (int note : {60, 62, 64, 65})
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (30 + b * 30)), 0);
-        probe.processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
-    }
-    return out;
-}
-
-bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    bool same = a.getNumSamples() == b.getNumSamples();
-    for (int ch = 0; same && ch < 2; ++ch)
-        same = std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
-                            sizeof (float) * static_cast<size_t> (a.getNumSamples())) == 0;
-    return same;
-}
-
-// A hosted plug-in loads its own copy of the clap library, out of our sight,
-// and probes alone cannot tell a complete library from one whose loading is
-// merely between the recordings they play. But closing an instance waits
-// until a load it started is complete. So while the caller's own instance
-// holds the module's library, a second instance starts the load and is
-// closed as soon as its renders are audible (the load is under way); two
-// identical probes then confirm the library is complete.
-bool waitForPluginLibrary (const RenderOptions& o, juce::String& error)
-{
-    constexpr int attempts = 300; // 30 s
-    {
-        auto starter = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
-        if (starter == nullptr)
-            return false;
-        starter->prepareToPlay (o.sampleRate, o.blockSize);
-        bool underWay = false;
-        for (int attempt = 0; attempt < attempts && !underWay; ++attempt)
-        {
-            underWay = renderProbe (*starter, o.blockSize).getMagnitude (0, o.blockSize * 16) > 0.0f;
-            if (!underWay)
-                juce::Thread::sleep (100);
-        }
-        if (!underWay)
-        {
-            error = "the plug-in's clap library did not start loading";
-            return false;
-        }
-        starter->releaseResources();
-    } // closing the starter waits for its load
-
-    juce::AudioBuffer<float> previous;
-    for (int attempt = 0; attempt < attempts; ++attempt)
-    {
-        auto probe = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
-        if (probe == nullptr)
-            return false;
-
-        probe->prepareToPlay (o.sampleRate, o.blockSize);
-        const auto out = renderProbe (*probe, o.blockSize);
-        probe->releaseResources();
-
-        if (out.getMagnitude (0, out.getNumSamples()) > 0.0f && sameAudio (previous, out))
-            return true;
-
-        previous.makeCopyOf (out);
-        juce::Thread::sleep (100);
-    }
-
-    error = "the plug-in's clap library did not finish loading";
-    return false;
-}
-
 bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
 {
     const auto temp = target.getSiblingFile ("." + target.getFileName() + ".tmp");
@@ -293,20 +209,20 @@ int main (int argc, char* argv[])
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     if (o.pluginFile == juce::File())
     {
+        processor->setNonRealtime (true);
         processor->prepareToPlay (o.sampleRate, o.blockSize);
         if (!waitForLibrary (processor->getSampleManager(), error))
             return fail (runtimeError, error);
     }
     else
     {
-        // This instance also keeps the module's shared library alive while
-        // the probes come and go; otherwise each probe would start over.
         plugin = loadPlugin (o.pluginFile, o.sampleRate, o.blockSize, error);
         if (plugin == nullptr)
             return fail (runtimeError, "cannot load plug-in " + o.pluginFile.getFullPathName() + ": " + error);
 
-        if (!waitForPluginLibrary (o, error))
-            return fail (runtimeError, error);
+        // Rendering offline, the plug-in waits for its own clap library
+        // before its first block, as it does for any host's export.
+        plugin->setNonRealtime (true);
         plugin->prepareToPlay (o.sampleRate, o.blockSize);
 
         const auto& ours = processor->getParameters();
