@@ -241,22 +241,26 @@ void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
         settings.setDecayTime (4.9f * v * v + 0.1f);
     else if (id.startsWith (ID::stepPrefix))
     {
-        // "step_<p>_<s>": the pattern digit right after the prefix, the step after the next "_".
-        const auto rest = id.substring (5);
-        const int p = rest.substring (0, 1).getIntValue();
-        const int s = rest.fromFirstOccurrenceOf ("_", false, false).getIntValue();
-        if (s < 16)
+        // "step_<p>_<s>": the pattern digit right after the prefix, the step
+        // after the next "_". Read in place: automation arrives on the audio
+        // thread, where building substrings would allocate.
+        auto c = id.getCharPointer() + 5;
+        const int p = static_cast<int> (*c) - '0';
+        ++c;
+        if (*c == '_')
+            ++c;
+        int s = 0;
+        for (; juce::CharacterFunctions::isDigit (*c); ++c)
+            s = s * 10 + (static_cast<int> (*c) - '0');
+        if (p >= 0 && p < 2 && s < 16)
             sequencer.setStep (p, s, static_cast<int> (v));
     }
     // "accent" only matters to the step editor.
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* KV7AudioProcessor::createEditor()
-{
-    // The host owns the editor it asked for.
-    return std::make_unique<juce::GenericAudioProcessorEditor> (*this).release();
-}
+// createEditor is defined with the editor (editor/CreateEditor.cpp), so the
+// core never includes editor code.
 
 void KV7AudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
