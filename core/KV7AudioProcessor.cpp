@@ -273,11 +273,8 @@ void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* KV7AudioProcessor::createEditor()
-{
-    // The host owns the editor it asked for.
-    return std::make_unique<juce::GenericAudioProcessorEditor> (*this).release();
-}
+// createEditor is defined with the editor (editor/CreateEditor.cpp), so the
+// core never includes editor code.
 
 void KV7AudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {

@@ -1,6 +1,9 @@
 #include "core/KV7AudioProcessor.h"
 #include "engine/AllocationCounter.h"
 #include "engine/FixtureRecordings.h"
+#include "support/FakePlayHead.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,60 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
 
     // The engine really played.
     EXPECT_GT (peak, 0.01f);
+}
+
+// With the editor open every control is registered: parameter, sequencer,
+// settings and library callbacks reach it on the audio thread while the
+// rhythm plays, automation moves every kind of control and the display
+// changes mode. Still nothing is allocated or freed.
+TEST (RealtimeSafety, ProcessBlockWithAnOpenEditorNeitherAllocatesNorFrees)
+{
+    if (!AllocationCounter::available)
+        GTEST_SKIP() << "a sanitizer owns the allocator";
+
+    KV7AudioProcessor processor;
+    processor.getSampleManager().loadAll (0);
+    ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
+    processor.prepareToPlay (48000.0, 256);
+    setParameter (processor, "auto_rhythm", 1.0f);
+    setParameter (processor, "clappers", 8.0f);
+
+    FakePlayHead playHead;
+    playHead.info.setIsPlaying (true);
+    playHead.info.setBpm (120.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+    processor.setPlayHead (&playHead);
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+
+    // Automation as a host sends it from its audio thread, one of each kind
+    // of control: knobs, switches, the sound selector, the step row, the
+    // crowd's layout and room.
+    const char* automated[]{"sound",   "spread",   "pan",      "echo_level", "ambience_level",    "decay",
+                            "pattern", "step_0_3", "step_1_7", "accent",     "close_mic_balance", "volume"};
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    double ppq = 0.0;
+    for (int block = 0; block < 400; ++block)
+    {
+        playHead.info.setPpqPosition (ppq);
+        ppq += 256.0 / 48000.0 * 2.0;
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + 2 * (block % 4), static_cast<juce::uint8> (100)), 10);
+
+        AllocationCounter::Counts counts;
+        {
+            AllocationCounter::Scope scope;
+            auto* param = processor.getParameterTree().getParameter (
+                automated[static_cast<size_t> (block) % std::size (automated)]);
+            param->setValueNotifyingHost (static_cast<float> ((block * 37) % 101) / 100.0f);
+            processor.processBlock (buffer, midi);
+            counts = scope.counts();
+        }
+        ASSERT_EQ (counts.allocations, 0) << "block " << block;
+        ASSERT_EQ (counts.frees, 0) << "block " << block;
+    }
+    EXPECT_EQ (processor.getSettings().getDisplayMode(), 1);
+    processor.setPlayHead (nullptr);
 }

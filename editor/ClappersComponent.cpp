@@ -1,0 +1,27 @@
+#include "editor/ClappersComponent.h"
+
+#include "editor/EditorImages.h"
+#include "editor/PanelLayout.h"
+
+namespace ring = ostinel::layout::clappers;
+
+ClappersComponent::ClappersComponent (juce::RangedAudioParameter& clappers)
+{
+    setSize (size, size);
+
+    // The knob keeps its defaults: no value popup, 70 pixels for the range.
+    knob = std::make_unique<TSKnob> (EditorImages::get ("Clapper_x2.png"), 8, clappers);
+    knob->setBounds (ring::knob.x, ring::knob.y, ring::knob.width, ring::knob.height);
+    addAndMakeVisible (*knob);
+
+    // Added after the knob, so the targets lie above it where they overlap.
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        const auto value = static_cast<float> (i) / static_cast<float> (targets.size() - 1);
+        targets[i] = std::make_unique<HiddenButton> (clappers, value);
+        const auto centre = ring::targetCentres[i];
+        targets[i]->setBounds (centre.x - ring::targetSize / 2, centre.y - ring::targetSize / 2, ring::targetSize,
+                               ring::targetSize);
+        addAndMakeVisible (*targets[i]);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "editor/HiddenButton.h"
+#include "editor/TSKnob.h"
+
+#include <array>
+#include <memory>
+
+// The clappers knob with a ring of eight click targets above it: target i
+// selects i + 1 clappers at once; a press elsewhere on the knob drags it.
+// Paints nothing itself.
+class ClappersComponent : public juce::Component
+{
+public:
+    static constexpr int size = 126;
+
+    explicit ClappersComponent (juce::RangedAudioParameter& clappers);
+
+    TSKnob& getKnob() { return *knob; }
+    HiddenButton& getTarget (int index) { return *targets[static_cast<size_t> (index)]; }
+
+private:
+    std::unique_ptr<TSKnob> knob;
+    std::array<std::unique_ptr<HiddenButton>, 8> targets;
+};

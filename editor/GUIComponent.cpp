@@ -1,0 +1,185 @@
+#include "editor/GUIComponent.h"
+
+#include "core/KV7AudioProcessor.h"
+#include "core/ParameterIDs.h"
+#include "editor/ArtworkImages.h"
+#include "editor/BitmapSwitch.h"
+#include "editor/BitmapToggleSwitch.h"
+#include "editor/EditorImages.h"
+#include "editor/TSKnob.h"
+
+#include <cmath>
+
+namespace
+{
+using ostinel::layout::Control;
+using ostinel::layout::Placement;
+
+constexpr int knobDragPixels = 150;
+constexpr int popupHideDelayMs = 2000;
+
+int frameCount (std::string_view image)
+{
+    const auto* format = ostinel::artwork::findImage (image);
+    return format != nullptr ? format->frames : 1;
+}
+
+juce::String idOf (const Placement& p) { return juce::String (p.parameterId.data(), p.parameterId.size()); }
+} // namespace
+
+GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree)
+    : parameters (tree)
+    , backgroundImage (EditorImages::get ("BG_x2.png"))
+    , display (processor, tree)
+    , soundSelector (tree, processor)
+    , stepButtons (tree, processor)
+    , clappersComponent (*tree.getParameter (ParamIDs::clappers))
+{
+    display.setLookAndFeel (&popupLookAndFeel);
+
+    for (const auto& p : ostinel::layout::placements)
+    {
+        juce::Component* child = nullptr;
+        const auto image = EditorImages::get (p.image);
+
+        switch (p.control)
+        {
+        case Control::bigKnob:
+        case Control::midKnob:
+        {
+            auto knob = std::make_unique<TSKnob> (image, frameCount (p.image), *tree.getParameter (idOf (p)));
+            knob->setLookAndFeel (&popupLookAndFeel);
+            knob->setDragPixels (knobDragPixels);
+            knob->setShowPopupOnClick (true);
+            knob->setShowPopupOnHover (true);
+            knob->setPopupHideDelayMs (popupHideDelayMs);
+            for (int i = 0; i < p.detentCount; ++i)
+                knob->addDetent (p.detents[static_cast<size_t> (i)]);
+            child = controls.emplace_back (std::move (knob)).get();
+            break;
+        }
+        case Control::horizontalSwitch:
+        case Control::verticalSwitch:
+        {
+            auto toggle = std::make_unique<BitmapToggleSwitch> (tree, idOf (p), image, frameCount (p.image));
+            if (p.control == Control::horizontalSwitch)
+                toggle->setHorizontal();
+            child = controls.emplace_back (std::move (toggle)).get();
+            break;
+        }
+        case Control::accentSwitch:
+        {
+            auto accent = BitmapSwitch::forAccent (tree, image, frameCount (p.image));
+            accent->setMargins (ostinel::layout::accent::trackStartMargin, ostinel::layout::accent::trackEndMargin);
+            child = controls.emplace_back (std::move (accent)).get();
+            break;
+        }
+        case Control::clappers:
+            child = &clappersComponent;
+            break;
+        case Control::display:
+            child = &display;
+            break;
+        case Control::displayShine:
+            child = &displayShine;
+            break;
+        case Control::triggerPad:
+            triggerPad = std::make_unique<TriggerPad> (processor);
+            child = triggerPad.get();
+            break;
+        case Control::soundSelector:
+            child = &soundSelector;
+            break;
+        case Control::stepButtons:
+            child = &stepButtons;
+            break;
+        case Control::midiButton:
+            // The pattern drag button belongs to the MIDI export, which
+            // this panel does not carry yet.
+            break;
+        case Control::hiddenTarget:
+            child = hiddenTargets
+                        .emplace_back (std::make_unique<HiddenButton> (*tree.getParameter (idOf (p)), p.targetValue))
+                        .get();
+            break;
+        case Control::menuButton:
+            menuButton = std::make_unique<TSButton> (image, frameCount (p.image));
+            menuButton->addListener (this);
+            child = menuButton.get();
+            break;
+        }
+
+        if (child != nullptr)
+        {
+            addAndMakeVisible (*child);
+            placed.emplace_back (child, p.bounds);
+        }
+    }
+
+    setSize (ostinel::layout::panelWidth, ostinel::layout::panelHeight);
+}
+
+GUIComponent::~GUIComponent()
+{
+    if (menuButton != nullptr)
+        menuButton->removeListener (this);
+    for (auto& control : controls)
+        control->setLookAndFeel (nullptr);
+    display.setLookAndFeel (nullptr);
+}
+
+void GUIComponent::paint (juce::Graphics& g)
+{
+    g.drawImage (backgroundImage, 0, 0, ostinel::layout::panelWidth, ostinel::layout::panelHeight, 0, 0,
+                 backgroundImage.getWidth(), backgroundImage.getHeight());
+}
+
+void GUIComponent::resized()
+{
+    for (auto& [child, bounds] : placed)
+        child->setBounds (bounds.x, bounds.y, bounds.width, bounds.height);
+}
+
+juce::PopupMenu GUIComponent::buildMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&popupLookAndFeel);
+
+    const auto tooltips = preferences->getTooltips();
+    juce::SharedResourcePointer<Preferences> prefs;
+    menu.addItem (juce::PopupMenu::Item ("Show Tooltips")
+                      .setTicked (tooltips)
+                      .setAction ([prefs, tooltips] { prefs->setTooltips (!tooltips); }));
+
+    juce::PopupMenu sizes;
+    const auto current = preferences->getScale();
+    for (const auto scale : menuScales)
+    {
+        juce::PopupMenu::Item item (juce::String (static_cast<int> (scale * 100.0f)) + "%");
+        // The ticked size has no action: choosing it again rewrites nothing.
+        if (std::abs (current - scale) < 0.1f)
+            item.setTicked (true);
+        else
+            item.setAction ([prefs, scale] { prefs->setScale (scale); });
+        sizes.addItem (std::move (item));
+    }
+    menu.addSubMenu ("Window Size", sizes, true);
+    menu.addSeparator();
+    menu.addItem (juce::PopupMenu::Item (versionText).setEnabled (false));
+    return menu;
+}
+
+void GUIComponent::buttonPressed (TSButton& button)
+{
+    if (&button != menuButton.get())
+        return;
+
+    menuButton->setLatched (true);
+    juce::Component::SafePointer<TSButton> safeButton (menuButton.get());
+    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (menuButton.get()),
+                               [safeButton] (int)
+                               {
+                                   if (safeButton != nullptr)
+                                       safeButton->setLatched (false);
+                               });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editor/DisplayScreen.h"
+#include "samples/SampleManager.h"
+
+#include <atomic>
+
+// The display's loading page: "LOADING..." over a bar that fills as the
+// recordings decode, or the library's error message when loading failed.
+// Notifications arrive on the loading thread and only raise a flag; a 33 ms
+// timer repaints and stops after the first repaint once loading has ended.
+class LoadingProgress : public DisplayScreen, private juce::Timer, private SampleManager::Listener
+{
+public:
+    static constexpr int timerIntervalMs = 33;
+
+    explicit LoadingProgress (SampleManager& sampleManager);
+    ~LoadingProgress() override;
+
+    // The width of the bar's fill on a page of the given width.
+    static int fillWidth (float progress, int pageWidth);
+    int fillWidth() const { return fillWidth (sampleManager.getProgress(), getWidth()); }
+
+    void paint (juce::Graphics& g) override;
+
+    void timerCallback() override;
+
+private:
+    void loadStateChanged (int newState) override;
+    void sampleLoaded() override { repaintPending.store (true, std::memory_order_release); }
+
+    SampleManager& sampleManager;
+    std::atomic<bool> repaintPending{true};
+    std::atomic<bool> finished{false};
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <unordered_set>
+
+// One button of the sound selector: a body that glows when selected and
+// flashes when a clap of its sound plays, and a label strip (unselected,
+// selected). Selection changes may arrive on any thread: they only store a
+// flag and ask for a repaint, which a 33 ms timer carries out.
+class SoundButton : public juce::Component, private juce::Timer
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void soundButtonClicked (SoundButton*) = 0;
+    };
+
+    static constexpr int timerIntervalMs = 33;
+    // The flash lost per timer tick: a flash fades in six ticks.
+    static constexpr float flashDecay = 1.0f / 6.0f;
+
+    SoundButton (juce::Image labelStrip, juce::Image unlitImage, juce::Image litImage);
+
+    void addListener (Listener* listener) { listeners.insert (listener); }
+    void removeListener (Listener* listener) { listeners.erase (listener); }
+
+    void setSelected (bool shouldBeSelected);
+    bool isSelected() const { return selected.load (std::memory_order_relaxed); }
+
+    // A clap of this button's sound (message thread).
+    void startFlash();
+    float getFlash() const { return flash; }
+    // The opacity the lit body is painted with.
+    float litLevel() const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    // One timer tick (tests call it to step the fade).
+    void timerCallback() override;
+
+private:
+    void requestRepaint();
+
+    juce::Image labelStrip;
+    juce::Image unlitImage;
+    juce::Image litImage;
+    std::atomic<bool> selected{false};
+    std::atomic<bool> repaintPending{true};
+    float flash = 0.0f;
+    std::unordered_set<Listener*> listeners;
+};

@@ -1,0 +1,84 @@
+#include "editor/SoundSelector.h"
+
+#include "core/KV7AudioProcessor.h"
+#include "core/ParameterIDs.h"
+#include "editor/EditorImages.h"
+#include "editor/PanelLayout.h"
+
+namespace
+{
+struct ButtonImages
+{
+    const char* label;
+    const char* unlit;
+    const char* lit;
+};
+
+constexpr ButtonImages images[]{{"basic.png", "basic_unlit.png", "basic_lit.png"},
+                                {"bright.png", "bright_unlit.png", "bright_lit.png"},
+                                {"soft.png", "soft_unlit.png", "soft_lit.png"},
+                                {"snap.png", "snap_unlit.png", "snap_lit.png"}};
+} // namespace
+
+SoundSelector::SoundSelector (juce::AudioProcessorValueTreeState& tree, KV7AudioProcessor& p)
+    : parameters (tree)
+    , processor (p)
+{
+    for (const auto& set : images)
+    {
+        auto button = std::make_unique<SoundButton> (EditorImages::get (set.label), EditorImages::get (set.unlit),
+                                                     EditorImages::get (set.lit));
+        button->addListener (this);
+        addAndMakeVisible (*button);
+        buttons.push_back (std::move (button));
+    }
+
+    parameters.addParameterListener (ParamIDs::sound, this);
+    const auto v = parameters.getParameter (ParamIDs::sound)->getValue();
+    select (static_cast<int> (v * 3.0f));
+
+    processor.getSettings().addNoteOnListener (this);
+}
+
+SoundSelector::~SoundSelector()
+{
+    processor.getSettings().removeNoteOnListener (this);
+    parameters.removeParameterListener (ParamIDs::sound, this);
+}
+
+void SoundSelector::resized()
+{
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setTopLeftPosition (ostinel::layout::sounds::buttons[i].x, 0);
+}
+
+void SoundSelector::select (int index)
+{
+    for (int i = 0; i < numButtons; ++i)
+        buttons[static_cast<size_t> (i)]->setSelected (i == index);
+}
+
+void SoundSelector::parameterChanged (const juce::String&, float newValue)
+{
+    // Any thread: only flags are written.
+    select (static_cast<int> (newValue));
+}
+
+void SoundSelector::soundButtonClicked (SoundButton* button)
+{
+    float v = 0.0f;
+    if (!juce::ModifierKeys::currentModifiers.isCtrlDown())
+        for (int i = 0; i < numButtons; ++i)
+            if (buttons[static_cast<size_t> (i)].get() == button)
+                v = static_cast<float> (i) / 3.0f;
+
+    auto* sound = parameters.getParameter (ParamIDs::sound);
+    sound->setValue (v);
+    sound->sendValueChangedMessageToListeners (v);
+}
+
+void SoundSelector::noteTriggered (int sound)
+{
+    if (sound >= 0 && sound < numButtons)
+        buttons[static_cast<size_t> (sound)]->startFlash();
+}

@@ -1,0 +1,167 @@
+#include "editor/StepButtons.h"
+
+#include "core/KV7AudioProcessor.h"
+#include "core/ParameterIDs.h"
+#include "editor/EditorImages.h"
+#include "editor/PanelLayout.h"
+
+#include <cmath>
+
+namespace steps = ostinel::layout::steps;
+
+namespace
+{
+juce::String stepID (int pattern, int step)
+{
+    return ParamIDs::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
+}
+} // namespace
+
+StepButtons::StepButtons (juce::AudioProcessorValueTreeState& tree, KV7AudioProcessor& p)
+    : parameters (tree)
+    , processor (p)
+    , buttonImage (EditorImages::get ("step_button.png"))
+    , lightImage (EditorImages::get ("LED.png"))
+{
+    for (int pat = 0; pat < Sequencer::numPatterns; ++pat)
+        for (int step = 0; step < Sequencer::numSteps; ++step)
+        {
+            const auto id = stepID (pat, step);
+            stepValues[static_cast<size_t> (pat)][static_cast<size_t> (step)] = parameters.getRawParameterValue (id);
+            parameters.addParameterListener (id, this);
+        }
+    parameters.addParameterListener (ParamIDs::pattern, this);
+    parameters.addParameterListener (ParamIDs::autoRhythm, this);
+    accentValue = parameters.getRawParameterValue (ParamIDs::accent);
+    processor.getSequencer().addListener (this);
+
+    pattern = static_cast<int> (parameters.getRawParameterValue (ParamIDs::pattern)->load());
+    rhythmOn = parameters.getRawParameterValue (ParamIDs::autoRhythm)->load() > 0.0f;
+    startTimer (timerIntervalMs);
+}
+
+StepButtons::~StepButtons()
+{
+    processor.getSequencer().removeListener (this);
+    parameters.removeParameterListener (ParamIDs::autoRhythm, this);
+    parameters.removeParameterListener (ParamIDs::pattern, this);
+    for (int pat = 0; pat < Sequencer::numPatterns; ++pat)
+        for (int step = 0; step < Sequencer::numSteps; ++step)
+            parameters.removeParameterListener (stepID (pat, step), this);
+}
+
+int StepButtons::stepAt (int x) { return juce::jlimit (0, steps::count - 1, x / steps::pitch); }
+
+int StepButtons::levelForPress (juce::ModifierKeys modifiers, int currentLevel, int accent)
+{
+    if (modifiers.isShiftDown())
+        return 3;
+    if (modifiers.isCtrlDown())
+        return 2;
+    if (modifiers.isAltDown())
+        return 1;
+    return currentLevel != 0 ? 0 : accent + 1;
+}
+
+int StepButtons::stepLevel (int step) const
+{
+    const auto pat = juce::jlimit (0, Sequencer::numPatterns - 1, pattern.load (std::memory_order_relaxed));
+    return static_cast<int> (stepValues[static_cast<size_t> (pat)][static_cast<size_t> (step)]->load());
+}
+
+int StepButtons::playingStep() const
+{
+    auto& sequencer = processor.getSequencer();
+    return processor.isHostPlaying() && sequencer.isEnabled() ? sequencer.getCurrentStep() : -1;
+}
+
+int StepButtons::lightFrame (int step) const
+{
+    const auto level = rhythmOn.load (std::memory_order_relaxed) ? stepLevel (step) : 0;
+    return step == playingStep() ? level + 1 : level;
+}
+
+void StepButtons::paint (juce::Graphics& g)
+{
+    const auto buttonFrameHeight = buttonImage.getHeight() / 2;
+    const auto lightFrameHeight = lightImage.getHeight() / 5;
+
+    for (int i = 0; i < steps::count; ++i)
+    {
+        const auto x = steps::pitch * i;
+        const auto buttonFrame = i == pressedStep ? 1 : 0;
+        g.drawImage (buttonImage, x + steps::button.x, steps::button.y, steps::button.width, steps::button.height, 0,
+                     buttonFrame * buttonFrameHeight, buttonImage.getWidth(), buttonFrameHeight);
+
+        const auto lightFrame = juce::jlimit (0, 4, this->lightFrame (i));
+        g.drawImage (lightImage, x + steps::light.x, steps::light.y, steps::light.width, steps::light.height, 0,
+                     lightFrame * lightFrameHeight, lightImage.getWidth(), lightFrameHeight);
+    }
+}
+
+void StepButtons::writeStep (int step, float normalised)
+{
+    const auto pat = juce::jlimit (0, Sequencer::numPatterns - 1, pattern.load (std::memory_order_relaxed));
+    if (auto* parameter = parameters.getParameter (stepID (pat, step)))
+        parameter->setValueNotifyingHost (normalised);
+}
+
+void StepButtons::mouseDown (const juce::MouseEvent& e)
+{
+    const auto step = stepAt (juce::roundToInt (e.position.x));
+    pressedStep = step;
+    dragActive = rhythmOn.load (std::memory_order_relaxed);
+    requestRepaint();
+    if (!dragActive)
+        return;
+
+    const auto accent = static_cast<int> (accentValue->load());
+    const auto level = levelForPress (e.mods, stepLevel (step), accent);
+    paintValue = static_cast<float> (level) / 3.0f;
+    writeStep (step, paintValue);
+    lastPaintedStep = step;
+}
+
+void StepButtons::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto step = stepAt (e.x);
+    if (step != pressedStep)
+    {
+        pressedStep = step;
+        requestRepaint();
+    }
+
+    if (!rhythmOn.load (std::memory_order_relaxed) || !dragActive || step == lastPaintedStep)
+        return;
+
+    // Fill the steps a fast drag skipped, in increasing order.
+    const auto low = std::min (step, lastPaintedStep);
+    const auto high = std::max (step, lastPaintedStep);
+    for (int between = low + 1; between < high; ++between)
+        writeStep (between, paintValue);
+    writeStep (step, paintValue);
+    lastPaintedStep = step;
+}
+
+void StepButtons::mouseUp (const juce::MouseEvent&)
+{
+    pressedStep = -1;
+    requestRepaint();
+    processor.updateHostDisplay();
+}
+
+void StepButtons::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    // Any thread, the audio thread included: store and flag only.
+    if (parameterID == ParamIDs::pattern)
+        pattern.store (static_cast<int> (newValue), std::memory_order_relaxed);
+    else if (parameterID == ParamIDs::autoRhythm)
+        rhythmOn.store (newValue > 0.0f, std::memory_order_relaxed);
+    requestRepaint();
+}
+
+void StepButtons::timerCallback()
+{
+    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+        repaint();
+}

@@ -1,0 +1,83 @@
+#include "editor/TriggerPad.h"
+
+#include "core/KV7AudioProcessor.h"
+#include "editor/EditorImages.h"
+#include "editor/PanelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr auto hitArea = ostinel::layout::pad::hitArea;
+const juce::Point<int> centre{hitArea.x + hitArea.width / 2, hitArea.y + hitArea.height / 2};
+} // namespace
+
+TriggerPad::TriggerPad (KV7AudioProcessor& p)
+    : processor (p)
+    , overlayImage (EditorImages::get ("Trigger_alpha.png"))
+    , unlitImage (EditorImages::get ("Trig_Unlit.png"))
+    , litImage (EditorImages::get ("Trig_Lit.png"))
+{
+    setSize (overlayImage.getWidth() / 2, overlayImage.getHeight() / 4);
+    startTimer (timerIntervalMs);
+}
+
+float TriggerPad::closeness (juce::Point<int> position)
+{
+    const auto distance = std::trunc (static_cast<float> (centre.getDistanceFrom (position)));
+    return std::max (0.0f, 1.0f - distance / radius);
+}
+
+int TriggerPad::velocityAt (juce::Point<int> position) { return static_cast<int> (closeness (position) * 127.0f); }
+
+float TriggerPad::flashLevelAt (juce::Point<int> position) { return 0.5f + 0.5f * closeness (position); }
+
+void TriggerPad::mouseDown (const juce::MouseEvent& e)
+{
+    const auto position = e.getPosition();
+    // The processor drops the request while its last preview still sounds.
+    processor.triggerPreview (static_cast<juce::uint8> (velocityAt (position)));
+    pressed = true;
+    holdTime = 0.1f;
+    flashLevel = flashLevelAt (position);
+    repaintPending = true;
+}
+
+void TriggerPad::mouseUp (const juce::MouseEvent&)
+{
+    pressed = false;
+    repaintPending = true;
+}
+
+void TriggerPad::timerCallback()
+{
+    if (holdTime > 0.0f)
+        holdTime -= 1.0f / 30.0f;
+    else if (flashLevel > 0.0f)
+    {
+        flashLevel = std::max (0.0f, flashLevel - 1.0f / 6.0f);
+        repaintPending = true;
+    }
+
+    if (repaintPending.exchange (false))
+        repaint();
+}
+
+void TriggerPad::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setOpacity (1.0f);
+    g.drawImage (unlitImage, area);
+
+    if (flashLevel > 0.0f)
+    {
+        g.setOpacity (flashLevel);
+        g.drawImage (litImage, area);
+        g.setOpacity (1.0f);
+    }
+
+    const auto frameHeight = overlayImage.getHeight() / 2;
+    g.drawImage (overlayImage, 0, 0, getWidth(), getHeight(), 0, pressed ? frameHeight : 0, overlayImage.getWidth(),
+                 frameHeight);
+}
