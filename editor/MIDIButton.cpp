@@ -89,9 +89,8 @@ void MIDIButton::mouseDown (const juce::MouseEvent&)
     if (!isEnabled() || exportFile.isHeld())
         return;
 
-    const auto pattern =
-        PatternMidi::fromParameters (parameters, settings.getTempo(), settings.getTimeSigNumerator(),
-                                     settings.getTimeSigDenominator());
+    const auto pattern = PatternMidi::fromParameters (parameters, settings.getTempo(), settings.getTimeSigNumerator(),
+                                                      settings.getTimeSigDenominator());
     // Nothing is reported when the file cannot be written, but neither is a
     // drag of an old file (or of none) started.
     fileReady = exportFile.write (pattern.toFileBytes()) == PatternExportFile::WriteResult::written;

@@ -18,9 +18,7 @@ class KV7Settings;
 // operating-system drag of it; a drag after the press starts it again. The
 // button is enabled exactly while "auto_rhythm" is on, and paints nothing:
 // its surroundings belong to the panel that holds it.
-class MIDIButton : public TooltipOwner,
-                   private juce::AudioProcessorValueTreeState::Listener,
-                   private juce::Timer
+class MIDIButton : public TooltipOwner, private juce::AudioProcessorValueTreeState::Listener, private juce::Timer
 {
 public:
     static constexpr const char* hintText = "Drag MIDI file to host sequencer.";

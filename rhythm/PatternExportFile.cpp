@@ -13,9 +13,9 @@ PatternExportFile& PatternExportFile::shared()
 {
     // Lives as long as the module, so a drag that ends after its editor has
     // closed still finds it.
-    static PatternExportFile file (PrivateFolder::choose (std::getenv ("XDG_RUNTIME_DIR"),
-                                                          juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                                          "Ostinel", "Tesselby/Ostinel"));
+    static PatternExportFile file (PrivateFolder::choose (
+        std::getenv ("XDG_RUNTIME_DIR"), juce::File::getSpecialLocation (juce::File::userHomeDirectory), "Ostinel",
+        "Tesselby/Ostinel"));
     return file;
 }
 

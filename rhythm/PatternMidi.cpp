@@ -68,10 +68,9 @@ juce::MidiMessageSequence PatternMidi::toSequence() const
     const float tempo = bpm > 0.0f && std::isfinite (bpm) ? bpm : fallbackBpm;
     const float quarterMs = 60000.0f / tempo;
     const float quarterUs = quarterMs * 1000.0f;
-    const int microseconds =
-        quarterUs >= static_cast<float> (maxMicrosecondsPerQuarter)
-            ? maxMicrosecondsPerQuarter
-            : juce::jmax (minMicrosecondsPerQuarter, static_cast<int> (quarterUs));
+    const int microseconds = quarterUs >= static_cast<float> (maxMicrosecondsPerQuarter)
+                                 ? maxMicrosecondsPerQuarter
+                                 : juce::jmax (minMicrosecondsPerQuarter, static_cast<int> (quarterUs));
 
     juce::MidiMessageSequence sequence;
     auto add = [&sequence] (juce::MidiMessage message, int tick)

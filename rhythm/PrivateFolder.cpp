@@ -61,7 +61,9 @@ int openPrivate (const juce::File& folder)
     if (fd < 0)
         return -1;
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat (fd, &info) != 0 || !S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
     {
         ::close (fd);
@@ -145,7 +147,9 @@ juce::File choose (const char* xdgRuntimeDir, const juce::File& home, const juce
 {
     if (xdgRuntimeDir != nullptr && juce::File::isAbsolutePath (xdgRuntimeDir))
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::lstat (xdgRuntimeDir, &info) == 0 && isPrivateDirectory (info))
             return juce::File (xdgRuntimeDir).getChildFile (appFolder);
     }

@@ -29,8 +29,9 @@ protected:
     static void SetUpTestSuite()
     {
         folder = juce::File::createTempFile ("midi-button");
-        // Outlives every test: a drag's end may be reported after a test.
-        exportFile = new PatternExportFile (folder.getChildFile ("Ostinel"));
+        // Kept to the end of the program: the framework may report a drag's
+        // end after the test that started it.
+        exportFile = std::make_unique<PatternExportFile> (folder.getChildFile ("Ostinel"));
     }
 
     static void TearDownTestSuite() { folder.deleteRecursively(); }
@@ -94,9 +95,9 @@ protected:
     void endDrag()
     {
         const auto inWindow = onButton() - window.getScreenPosition();
-        ASSERT_TRUE (sendLeftButtonRelease (
-            static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (window.getPeer()->getNativeHandle())),
-            inWindow.x, inWindow.y));
+        ASSERT_TRUE (sendLeftButtonRelease (static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (
+                                                window.getPeer()->getNativeHandle())),
+                                            inWindow.x, inWindow.y));
         ASSERT_TRUE (runMessageLoopUntil ([] { return !exportFile->isHeld(); }, 3000)) << "the drag never ended";
     }
 
@@ -109,7 +110,7 @@ protected:
     }
 
     static inline juce::File folder;
-    static inline PatternExportFile* exportFile = nullptr;
+    static inline std::unique_ptr<PatternExportFile> exportFile;
 
     ScopedTemporaryPreferences preferences;
     ProcessorRig rig;

@@ -20,7 +20,9 @@ protected:
 
     static int modeOf (const juce::File& f)
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
     }
 
@@ -28,7 +30,8 @@ protected:
     {
         juce::StringArray names;
         // Hidden files (the temporary ones) included.
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
             names.add (entry.getFile().getFileName());
         names.sort (false);
         return names;
@@ -150,7 +153,7 @@ TEST_F (ExportFolder, ADragHoldsTheFileUntilItEnds)
     EXPECT_EQ (file.getFile().loadFileAsString(), "one");
 
     file.endDrag (first);
-    file.endDrag (first);  // reported twice
+    file.endDrag (first); // reported twice
     file.endDrag (12345); // never begun
     EXPECT_TRUE (file.isHeld()) << "the other drag still runs";
     EXPECT_EQ (write ("two"), PatternExportFile::WriteResult::held);

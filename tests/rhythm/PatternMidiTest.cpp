@@ -1,6 +1,6 @@
+#include "rhythm/PatternMidi.h"
 #include "core/KV7AudioProcessor.h"
 #include "core/ParameterIDs.h"
-#include "rhythm/PatternMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +127,12 @@ TEST (PatternMidi, EdgeCasesReadBackWithTheExpectedNotes)
     const std::vector<Case> cases{
         {"no active step", with ([] (PatternMidi& p) { p.levels.fill (0); }), {}, 4080},
         {"slide -120 moves step 0 to the end of the bar",
-         with ([] (PatternMidi& p) {
-             p.slide = -120;
-             p.levels[0] = 3;
-         }),
+         with (
+             [] (PatternMidi& p)
+             {
+                 p.slide = -120;
+                 p.levels[0] = 3;
+             }),
          {{840, true, 60, 80},
           {960, false, 60, 80},
           {2760, true, 60, 80},
@@ -139,10 +141,12 @@ TEST (PatternMidi, EdgeCasesReadBackWithTheExpectedNotes)
           {3840, false, 60, 127}},
          4080},
         {"slide +120",
-         with ([] (PatternMidi& p) {
-             p.slide = 120;
-             p.levels[0] = 1;
-         }),
+         with (
+             [] (PatternMidi& p)
+             {
+                 p.slide = 120;
+                 p.levels[0] = 1;
+             }),
          {{120, true, 60, 30},
           {240, false, 60, 30},
           {1080, true, 60, 80},
@@ -151,21 +155,25 @@ TEST (PatternMidi, EdgeCasesReadBackWithTheExpectedNotes)
           {3120, false, 60, 80}},
          4080},
         {"3/4 reads twelve steps",
-         with ([] (PatternMidi& p) {
-             p.numerator = 3;
-             p.levels[15] = 3;
-         }),
+         with (
+             [] (PatternMidi& p)
+             {
+                 p.numerator = 3;
+                 p.levels[15] = 3;
+             }),
          {{960, true, 60, 80}, {1080, false, 60, 80}},
          3120,
          "OSL Pattern A",
          3,
          4},
         {"5/4 repeats steps 0-3 as 16-19",
-         with ([] (PatternMidi& p) {
-             p.numerator = 5;
-             p.levels[1] = 1;
-             p.levels[12] = 0;
-         }),
+         with (
+             [] (PatternMidi& p)
+             {
+                 p.numerator = 5;
+                 p.levels[1] = 1;
+                 p.levels[12] = 0;
+             }),
          {{240, true, 60, 30},
           {360, false, 60, 30},
           {960, true, 60, 80},
@@ -177,26 +185,35 @@ TEST (PatternMidi, EdgeCasesReadBackWithTheExpectedNotes)
          5,
          4},
         {"6/8 has twelve steps",
-         with ([] (PatternMidi& p) {
-             p.numerator = 6;
-             p.denominator = 8;
-         }),
+         with (
+             [] (PatternMidi& p)
+             {
+                 p.numerator = 6;
+                 p.denominator = 8;
+             }),
          {{960, true, 60, 80}, {1080, false, 60, 80}},
          3120,
          "OSL Pattern A",
          6,
          8},
         {"pattern B, Snap",
-         with ([] (PatternMidi& p) {
-             p.pattern = 1;
-             p.sound = 3;
-         }),
+         with (
+             [] (PatternMidi& p)
+             {
+                 p.pattern = 1;
+                 p.sound = 3;
+             }),
          {{960, true, 65, 80}, {1080, false, 65, 80}, {2880, true, 65, 80}, {3000, false, 65, 80}},
          4080,
          "OSL Pattern B"},
-        {"140 bpm", with ([] (PatternMidi& p) { p.bpm = 140.0f; }),
-         {{960, true, 60, 80}, {1080, false, 60, 80}, {2880, true, 60, 80}, {3000, false, 60, 80}}, 4080,
-         "OSL Pattern A", 4, 4, 0.428571},
+        {"140 bpm",
+         with ([] (PatternMidi& p) { p.bpm = 140.0f; }),
+         {{960, true, 60, 80}, {1080, false, 60, 80}, {2880, true, 60, 80}, {3000, false, 60, 80}},
+         4080,
+         "OSL Pattern A",
+         4,
+         4,
+         0.428571},
     };
 
     for (const auto& c : cases)
@@ -236,8 +253,8 @@ TEST (PatternMidi, UnusableTempoOrTimeSignatureIsTreatedAs120BpmIn44)
 {
     const auto reference = bytesOf (defaultPattern().toFileBytes());
     const std::vector<std::tuple<float, int, int>> faulty{
-        {0.0f, 4, 4}, {-90.0f, 4, 4}, {std::numeric_limits<float>::quiet_NaN(), 4, 4},
-        {120.0f, 4, 0}, {120.0f, 0, 4},  {120.0f, -3, 4},
+        {0.0f, 4, 4},   {-90.0f, 4, 4}, {std::numeric_limits<float>::quiet_NaN(), 4, 4},
+        {120.0f, 4, 0}, {120.0f, 0, 4}, {120.0f, -3, 4},
     };
     for (const auto& [bpm, numerator, denominator] : faulty)
     {

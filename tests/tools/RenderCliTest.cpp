@@ -115,8 +115,7 @@ TEST_F (RenderCli, CommandLineMistakesExitTwoAndWriteNothing)
 
 TEST_F (RenderCli, ExportPatternWritesTheDragButtonsFileWithoutTheLibrary)
 {
-    // No clap library is needed: none is given, and the installed one is
-    // pointed away from by the test program's own environment anyway.
+    // Only parameters are needed: no clap library is given.
     const auto plain = file ("plain.mid");
     const auto r1 = run ({"--export-pattern", plain.getFullPathName()});
     ASSERT_EQ (r1.exitCode, 0) << r1.output;
