@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,11 +67,14 @@ TEST_F (ExportFolder, AnOpenReaderKeepsReadingThePreviousCompleteFile)
 {
     const auto folder = root.getChildFile ("Ostinel");
     ASSERT_TRUE (replace (folder, "previous contents"));
-    juce::FileInputStream reader (folder.getChildFile (PatternExportFile::fileName));
-    ASSERT_TRUE (reader.openedOk());
+    // A host's own reader (the framework's stream would ask the path for the length).
+    std::ifstream reader (folder.getChildFile (PatternExportFile::fileName).getFullPathName().toStdString(),
+                          std::ios::binary);
+    ASSERT_TRUE (reader.is_open());
 
     ASSERT_TRUE (replace (folder, "new"));
-    EXPECT_EQ (reader.readEntireStreamAsString(), "previous contents");
+    const std::string seen{std::istreambuf_iterator<char> (reader), std::istreambuf_iterator<char>()};
+    EXPECT_EQ (seen, "previous contents");
     EXPECT_EQ (folder.getChildFile (PatternExportFile::fileName).loadFileAsString(), "new");
 }
 
