@@ -192,6 +192,8 @@ TEST_F (MIDIButtonTest, HintShowsBesideTheButtonUnlessTooltipsAreOff)
     if (!showWindow())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
 
+    // The real pointer goes there too, so that the window system agrees.
+    juce::Desktop::setMousePosition (onButton());
     send (onButton(), {});
     ASSERT_TRUE (runMessageLoopUntil ([this] { return button->getTooltip() != nullptr; }, 1000));
     const auto* hint = button->getTooltip();

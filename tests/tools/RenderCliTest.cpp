@@ -149,8 +149,9 @@ TEST_F (RenderCli, ExportPatternWritesTheDragButtonsFileWithoutTheLibrary)
     const auto r2 = run ({"--export-pattern", custom.getFullPathName(), "--state", stateFile.getFullPathName(), "--set",
                           "sound=Soft", "--set", "slide=-30 Ticks", "--bpm", "140", "--time-sig", "3/4"});
     ASSERT_EQ (r2.exitCode, 0) << r2.output;
-    ASSERT_TRUE (custom.loadFileAsData (written));
-    EXPECT_EQ (written, PatternMidi::fromParameters (tree, 140.0f, 3, 4).toFileBytes());
+    juce::MemoryBlock customWritten;
+    ASSERT_TRUE (custom.loadFileAsData (customWritten));
+    EXPECT_EQ (customWritten, PatternMidi::fromParameters (tree, 140.0f, 3, 4).toFileBytes());
 }
 
 TEST_F (RenderCli, MissingLibraryIsAClearError)
