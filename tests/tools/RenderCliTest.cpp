@@ -1,5 +1,7 @@
 // Runs ostinel-render as a process: what a musician or a build machine sees.
 
+#include "core/KV7AudioProcessor.h"
+#include "rhythm/PatternMidi.h"
 #include "samples/SampleManager.h"
 #include "support/FixtureLibrary.h"
 
@@ -94,6 +96,7 @@ TEST_F (RenderCli, CommandLineMistakesExitTwoAndWriteNothing)
         {{"--rhythm", "zero"}, "zero"},
         {{"--rhythm", "1", "--rate", "-5"}, "-5"},
         {{"--rhythm"}, "--rhythm"},
+        {{"--rhythm", "1", "--export-pattern", "p.mid"}, "--export-pattern"},
         {{}, "--midi"},
     };
 
@@ -108,6 +111,47 @@ TEST_F (RenderCli, CommandLineMistakesExitTwoAndWriteNothing)
         EXPECT_TRUE (r.output.contains (c.mentions)) << r.output;
         EXPECT_FALSE (out.exists());
     }
+}
+
+TEST_F (RenderCli, ExportPatternWritesTheDragButtonsFileWithoutTheLibrary)
+{
+    // Only parameters are needed: no clap library is given.
+    const auto plain = file ("plain.mid");
+    const auto r1 = run ({"--export-pattern", plain.getFullPathName()});
+    ASSERT_EQ (r1.exitCode, 0) << r1.output;
+    juce::MemoryBlock written;
+    ASSERT_TRUE (plain.loadFileAsData (written));
+    PatternMidi defaults;
+    defaults.levels[4] = defaults.levels[12] = 2;
+    EXPECT_EQ (written, defaults.toFileBytes());
+    EXPECT_EQ (written.getSize(), 88u);
+
+    // A saved state, then settings on top, tempo and metre: the bytes the
+    // button would write for the same instance.
+    KV7AudioProcessor processor;
+    auto& tree = processor.getParameterTree();
+    auto set = [&tree] (const char* id, const juce::String& text)
+    {
+        auto* param = tree.getParameter (id);
+        param->setValueNotifyingHost (param->getValueForText (text));
+    };
+    set ("pattern", "B");
+    set ("step_1_3", "3");
+    set ("step_1_12", "0");
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto stateFile = file ("pattern.state");
+    ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+    set ("sound", "Soft");
+    set ("slide", "-30 Ticks");
+
+    const auto custom = file ("custom.mid");
+    const auto r2 = run ({"--export-pattern", custom.getFullPathName(), "--state", stateFile.getFullPathName(), "--set",
+                          "sound=Soft", "--set", "slide=-30 Ticks", "--bpm", "140", "--time-sig", "3/4"});
+    ASSERT_EQ (r2.exitCode, 0) << r2.output;
+    juce::MemoryBlock customWritten;
+    ASSERT_TRUE (custom.loadFileAsData (customWritten));
+    EXPECT_EQ (customWritten, PatternMidi::fromParameters (tree, 140.0f, 3, 4).toFileBytes());
 }
 
 TEST_F (RenderCli, MissingLibraryIsAClearError)

@@ -29,6 +29,8 @@ juce::String renderUsage()
            "                      [--set ID=TEXT]... [--state FILE] [--save-state FILE]\n"
            "                      [--rate HZ] [--block N] [--tail SECONDS] [--seed N]\n"
            "                      [--out FILE.wav] [--plugin PATH.vst3] [--library DATAFILE]\n"
+           "       ostinel-render --export-pattern FILE.mid [--bpm N] [--time-sig N/D]\n"
+           "                      [--set ID=TEXT]... [--state FILE]\n"
            "       ostinel-render --list-params\n";
 }
 
@@ -37,6 +39,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     RenderOptions o;
     o.outFile = juce::File::getCurrentWorkingDirectory().getChildFile ("ostinel.wav");
     const auto cwd = juce::File::getCurrentWorkingDirectory();
+    bool outGiven = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -132,17 +135,23 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             o.settings.emplace_back (v.upToFirstOccurrenceOf ("=", false, false).trim(),
                                      v.fromFirstOccurrenceOf ("=", false, false));
         }
-        else if (arg == "--state" || arg == "--save-state" || arg == "--out" || arg == "--plugin" || arg == "--library")
+        else if (arg == "--state" || arg == "--save-state" || arg == "--out" || arg == "--plugin" ||
+                 arg == "--library" || arg == "--export-pattern")
         {
             if (!value (v))
                 return {};
             const auto file = cwd.getChildFile (v);
-            if (arg == "--state")
+            if (arg == "--export-pattern")
+                o.exportPatternFile = file;
+            else if (arg == "--state")
                 o.stateFile = file;
             else if (arg == "--save-state")
                 o.saveStateFile = file;
             else if (arg == "--out")
+            {
                 o.outFile = file;
+                outGiven = true;
+            }
             else if (arg == "--plugin")
                 o.pluginFile = file;
             else
@@ -182,7 +191,14 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     if (o.help || o.listParams)
         return o;
 
-    if (o.midiFile == juce::File() && o.rhythmBars == 0)
+    const bool exportsPattern = o.exportPatternFile != juce::File();
+    if (exportsPattern && (o.midiFile != juce::File() || o.rhythmBars > 0 || outGiven || o.pluginFile != juce::File()))
+    {
+        error = "--export-pattern writes only the pattern's MIDI file: leave out --midi, --rhythm, --out and --plugin";
+        return {};
+    }
+
+    if (!exportsPattern && o.midiFile == juce::File() && o.rhythmBars == 0)
     {
         error = "nothing to render: give --midi FILE.mid or --rhythm BARS";
         return {};

@@ -24,6 +24,7 @@ struct RenderOptions
     juce::File outFile;                                          // --out
     juce::File pluginFile;                                       // --plugin
     juce::File libraryFile;                                      // --library
+    juce::File exportPatternFile;                                // --export-pattern
     bool listParams = false;                                     // --list-params
     bool help = false;                                           // --help
 };

@@ -6,6 +6,7 @@
 #include "RenderOptions.h"
 
 #include "core/KV7AudioProcessor.h"
+#include "rhythm/PatternMidi.h"
 #include "samples/SampleManager.h"
 
 #include "common/TerminalProgress.h"
@@ -125,7 +126,13 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
 
-    if (o.pluginFile != juce::File())
+    if (o.exportPatternFile != juce::File())
+    {
+        // The pattern needs only parameters: no clap library is read.
+        SampleManager::setDefaultDataFileOverride (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ostinel-render-no-library"));
+    }
+    else if (o.pluginFile != juce::File())
     {
         // A hosted plug-in always reads the installed library.
         if (o.libraryFile != juce::File())
@@ -204,6 +211,18 @@ int main (int argc, char* argv[])
         processor->getStateInformation (block);
         if (!writeFileAtomically (o.saveStateFile, block))
             return fail (runtimeError, "cannot write state file " + o.saveStateFile.getFullPathName());
+    }
+
+    if (o.exportPatternFile != juce::File())
+    {
+        // The same bytes the editor's drag button writes, at the given tempo
+        // and time signature.
+        const auto pattern = PatternMidi::fromParameters (tree, static_cast<float> (o.bpm), o.timeSigNumerator,
+                                                          o.timeSigDenominator);
+        if (!writeFileAtomically (o.exportPatternFile, pattern.toFileBytes()))
+            return fail (runtimeError, "cannot write " + o.exportPatternFile.getFullPathName());
+        std::cout << "Wrote the pattern to " << o.exportPatternFile.getFullPathName() << std::endl;
+        return 0;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
