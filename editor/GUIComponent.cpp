@@ -1,5 +1,7 @@
 #include "editor/GUIComponent.h"
 
+#include "editor/MIDIButton.h"
+
 #include "core/KV7AudioProcessor.h"
 #include "core/ParameterIDs.h"
 #include "editor/ArtworkImages.h"
@@ -94,9 +96,12 @@ GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorVa
             child = &stepButtons;
             break;
         case Control::midiButton:
-            // The pattern drag button belongs to the MIDI export, which
-            // this panel does not carry yet.
+        {
+            auto midi = std::make_unique<MIDIButton> (tree, processor.getSettings());
+            midi->setLookAndFeel (&popupLookAndFeel);
+            child = controls.emplace_back (std::move (midi)).get();
             break;
+        }
         case Control::hiddenTarget:
             child = hiddenTargets
                         .emplace_back (std::make_unique<HiddenButton> (*tree.getParameter (idOf (p)), p.targetValue))
