@@ -1,7 +1,7 @@
-// Loading the factory library: wall time of SampleManager's constructor (read
-// the data file whole and unscramble it) and of constructor plus loadAll
-// (decode all 714 recordings), with the decoded size and the process's peak
-// resident memory.
+// Loading the factory library: wall time of SampleManager's constructor (open
+// and check the data file, read the archive's directory) and of constructor
+// plus loadAll (read, unscramble and decode all 714 recordings), with the
+// decoded size and the process's peak resident memory.
 //
 //   build/bench/samples_bench [--data=FILE] --benchmark_counters_tabular=true
 //

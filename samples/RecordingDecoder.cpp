@@ -34,7 +34,7 @@ private:
 
 namespace RecordingDecoder
 {
-Result decode (juce::AudioFormatManager& formats, const void* data, size_t numBytes)
+Result decode (juce::AudioFormatManager& formats, const void* data, size_t numBytes, const BufferMaker& makeBuffer)
 {
     Result result;
 
@@ -76,7 +76,14 @@ Result decode (juce::AudioFormatManager& formats, const void* data, size_t numBy
         return result;
     }
 
-    auto buffer = std::make_unique<juce::AudioBuffer<float>> (channels, static_cast<int> (frames) + paddingFrames);
+    const int length = static_cast<int> (frames) + paddingFrames;
+    auto buffer =
+        makeBuffer ? makeBuffer (channels, length) : std::make_unique<juce::AudioBuffer<float>> (channels, length);
+    if (buffer == nullptr)
+    {
+        result.problem = "no memory for the decoded recording";
+        return result;
+    }
 
     detector.sawShortRead = false;
     if (!reader->read (buffer.get(), 0, static_cast<int> (frames), 0, true, true) || detector.sawShortRead)

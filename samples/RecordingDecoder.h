@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 
 // Decodes one recording (a WAV file held in memory) into the buffer layout the
@@ -26,6 +27,12 @@ struct Result
     juce::String problem; // why it cannot be decoded
 };
 
-// formats must know the WAV format.
-Result decode (juce::AudioFormatManager& formats, const void* data, size_t numBytes);
+// Makes the buffer a recording is decoded into (channels x frames samples,
+// contents undefined); nullptr when there is no memory for it.
+using BufferMaker = std::function<std::unique_ptr<juce::AudioBuffer<float>> (int channels, int frames)>;
+
+// formats must know the WAV format. Without a BufferMaker each buffer is an
+// ordinary heap allocation.
+Result decode (juce::AudioFormatManager& formats, const void* data, size_t numBytes,
+               const BufferMaker& makeBuffer = {});
 } // namespace RecordingDecoder

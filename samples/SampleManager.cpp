@@ -1,6 +1,5 @@
 #include "samples/SampleManager.h"
 
-#include "samples/DataFileReader.h"
 #include "samples/RecordingDecoder.h"
 
 SampleManager::SampleManager()
@@ -41,15 +40,21 @@ juce::File SampleManager::getInstalledDataFile()
 
 void SampleManager::open (const juce::File& dataFile)
 {
-    switch (DataFileReader::readUnscrambled (dataFile, fileData))
+    // Only the file's directory is read here; the recordings are read from
+    // the file one at a time while they are decoded.
+    archive = std::make_unique<LibraryArchive> (dataFile);
+
+    switch (archive->getStatus())
     {
-    case DataFileReader::Status::ok:
+    case LibraryArchive::Status::ok:
         break;
-    case DataFileReader::Status::missing:
+    case LibraryArchive::Status::missing:
+        archive.reset();
         fail ("Missing file:\n" + dataFile.getFullPathName() + "\nPlease reinstall.");
         endLoading();
         break;
-    case DataFileReader::Status::unreadable:
+    case LibraryArchive::Status::unreadable:
+        archive.reset();
         fail ("Unable to load data file, please reinstall plugin");
         endLoading();
         break;
@@ -64,33 +69,28 @@ void SampleManager::loadAll (int prioritySound)
 
     setState (loading);
 
+    if (archive == nullptr || archive->getNumEntries() == 0)
     {
-        juce::MemoryInputStream archiveStream (fileData, false);
-        juce::ZipFile archive (archiveStream);
-
-        if (archive.getNumEntries() == 0)
+        fail ("Data file is corrupt, please reinstall plugin");
+    }
+    else
+    {
+        // Nothing may escape into the loading thread (and so the host).
+        try
         {
-            fail ("Data file is corrupt, please reinstall plugin");
+            decodeAll (prioritySound);
         }
-        else
+        catch (const std::exception&)
         {
-            // Nothing may escape into the loading thread (and so the host).
-            try
-            {
-                decodeAll (archive, prioritySound);
-            }
-            catch (const std::exception&)
-            {
-                fail ("Unable to load data file, please reinstall plugin");
-            }
+            fail ("Unable to load data file, please reinstall plugin");
         }
     }
 
     if (getState() != failed)
         setState (loaded);
 
-    // The archive is no longer needed once every recording is decoded.
-    fileData.reset();
+    // The file is no longer needed once every recording is decoded.
+    archive.reset();
     endLoading();
 }
 
@@ -105,18 +105,12 @@ bool SampleManager::waitUntilLoadingEnds (int timeoutMs) const
     return hasLoadingEnded() || loadingEndedEvent.wait (timeoutMs);
 }
 
-void SampleManager::decodeAll (juce::ZipFile& archive, int prioritySound)
+void SampleManager::decodeAll (int prioritySound)
 {
     if (formatManager.getNumKnownFormats() == 0)
         formatManager.registerFormat (new juce::WavAudioFormat(), true);
 
-    // Entry names are looked up once instead of scanning the archive for each.
-    std::unordered_map<juce::String, int> entryIndex;
-    entryIndex.reserve (static_cast<size_t> (archive.getNumEntries()));
-    for (int i = archive.getNumEntries(); --i >= 0;) // the first of duplicate names wins
-        entryIndex[archive.getEntry (i)->filename] = i;
-
-    juce::MemoryBlock entryData;
+    const auto inArena = [this] (int channels, int frames) { return arena.makeBuffer (channels, frames); };
 
     for (const auto& recording : RecordingCatalogue::loadOrder (prioritySound))
     {
@@ -127,12 +121,10 @@ void SampleManager::decodeAll (juce::ZipFile& archive, int prioritySound)
         // reported like any other recording that cannot be decoded.
         try
         {
-            if (const auto found = entryIndex.find (name);
-                found != entryIndex.end() &&
-                DataFileReader::readEntry (archive, found->second, entryData, RecordingDecoder::maxEntryBytes))
-            {
-                buffer = RecordingDecoder::decode (formatManager, entryData.getData(), entryData.getSize()).buffer;
-            }
+            if (const int index = archive->indexOf (name); index >= 0)
+                if (const auto [data, size] = archive->readEntry (index, RecordingDecoder::maxEntryBytes);
+                    data != nullptr)
+                    buffer = RecordingDecoder::decode (formatManager, data, size, inArena).buffer;
         }
         catch (const std::bad_alloc&)
         {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/RealtimeListenerSet.h"
+#include "samples/LibraryArchive.h"
+#include "samples/RecordingArena.h"
 #include "samples/RecordingCatalogue.h"
 #include "samples/RecordingTable.h"
 
@@ -94,12 +96,14 @@ public:
 
 private:
     void open (const juce::File& dataFile);
-    void decodeAll (juce::ZipFile& archive, int prioritySound);
+    void decodeAll (int prioritySound);
     void setState (LoadState newState);
     void fail (const juce::String& message);
     void endLoading();
 
     juce::AudioFormatManager formatManager;
+    // Declared before the table: the table's buffers live in the arena.
+    RecordingArena arena;
     RecordingTable recordings;
     std::atomic<int> state{notLoaded};
     juce::String errorMessage;
@@ -108,6 +112,8 @@ private:
     std::atomic<float> loadedCount{0.0f};
     std::atomic<bool> loadingEnded{false};
     mutable juce::WaitableEvent loadingEndedEvent{true}; // stays signalled
-    juce::MemoryBlock fileData;
+    // The open data file from construction until loading ends; null when
+    // it could not be opened.
+    std::unique_ptr<LibraryArchive> archive;
     RealtimeListenerSet<Listener> listeners;
 };
