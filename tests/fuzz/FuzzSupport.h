@@ -4,8 +4,13 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+// libFuzzer's entry point, defined by each target.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 // Shared set-up of the fuzz targets: the framework's message manager (the
 // processor's timers need it) and a shared sample library that fails at once,
