@@ -130,4 +130,13 @@ void ProcessorRig::setPlain (const char* id, float plainValue)
     auto& p = parameter (id);
     p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
 }
+
+void sendToWindow (juce::Component& window, juce::Point<int> screenPosition, juce::ModifierKeys modifiers)
+{
+    juce::ModifierKeys::currentModifiers = modifiers;
+    const auto inPeer = (screenPosition - window.getScreenPosition()).toFloat();
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, modifiers,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
 } // namespace editortest

@@ -22,6 +22,11 @@ int shownFrame (juce::Component& component);
 // would deliver it to the component.
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position);
 
+// A mouse event at a screen position as the window system delivers it to the
+// window's peer, without running the message loop (which would deliver the
+// real pointer's state instead).
+void sendToWindow (juce::Component& window, juce::Point<int> screenPosition, juce::ModifierKeys modifiers);
+
 // Sets the framework's current modifier keys for the lifetime of the object.
 class ScopedModifiers
 {

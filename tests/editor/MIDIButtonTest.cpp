@@ -70,14 +70,9 @@ protected:
 
     juce::Point<int> onButton() const { return button->localPointToGlobal (juce::Point<int> (10, 10)); }
 
-    // A mouse event as the window system delivers it to the window.
     void send (juce::Point<int> screenPosition, juce::ModifierKeys modifiers)
     {
-        juce::ModifierKeys::currentModifiers = modifiers;
-        const auto inPeer = (screenPosition - window.getScreenPosition()).toFloat();
-        window.getPeer()->handleMouseEvent (
-            juce::MouseInputSource::InputSourceType::mouse, inPeer, modifiers, juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        editortest::sendToWindow (window, screenPosition, modifiers);
     }
 
     // Presses and releases the left button on the MIDI button; returns how

@@ -66,15 +66,9 @@ protected:
         runMessageLoop (60);
     }
 
-    // A mouse event as the window system delivers it to the window, without
-    // running the message loop (which would deliver the real pointer's state).
     void send (juce::Point<int> screenPosition, juce::ModifierKeys modifiers)
     {
-        juce::ModifierKeys::currentModifiers = modifiers;
-        const auto inPeer = (screenPosition - window.getScreenPosition()).toFloat();
-        window.getPeer()->handleMouseEvent (
-            juce::MouseInputSource::InputSourceType::mouse, inPeer, modifiers, juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        editortest::sendToWindow (window, screenPosition, modifiers);
     }
 
     static bool pointerHidden()
