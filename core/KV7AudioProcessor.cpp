@@ -77,6 +77,7 @@ void KV7AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     preparedBlockSize.store (std::max (0, maximumBlockSize), std::memory_order_relaxed);
 
     sequencer.setSampleRate (sampleRate);
+    hostPosition.reset();
     currentSampleRate = static_cast<float> (sampleRate);
     settings.setSampleRate (static_cast<float> (sampleRate));
 
@@ -99,7 +100,7 @@ void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (isNonRealtime())
         waitForLibraryWhenOffline();
 
-    const auto position = readPlayHead (getPlayHead());
+    const auto position = hostPosition.next (getPlayHead(), buffer.getNumSamples(), currentSampleRate);
     settings.setTempo (static_cast<float> (position.bpm));
     settings.setTimeSignature (position.timeSigNumerator, position.timeSigDenominator);
     settings.update();

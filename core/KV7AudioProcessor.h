@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostPosition.h"
 #include "core/InitThread.h"
 #include "core/KV7Settings.h"
 #include "core/StateXml.h"
@@ -103,6 +104,7 @@ private:
     std::atomic<int> preparedBlockSize{-1};
     juce::SharedResourcePointer<SampleManager> sampleManager;
     Sequencer sequencer;
+    HostPosition hostPosition;
     std::unique_ptr<InitThread> initThread;
     // The thread object as parameter changes on the audio thread see it.
     std::atomic<InitThread*> initThreadForParameters{nullptr};

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -244,12 +245,20 @@ TEST_F (Processor, PlayHeadFeedsTheSettings)
     EXPECT_EQ (processor.getSettings().getTimeSigDenominator(), 8);
     EXPECT_TRUE (processor.isHostPlaying());
 
-    // A host that reports nothing: the defaults again.
+    // A block without a report continues the last one.
     playHead.present = false;
+    render();
+    EXPECT_EQ (processor.getSettings().getTempo(), 93.0f);
+    EXPECT_EQ (processor.getSettings().getTimeSigNumerator(), 7);
+    EXPECT_TRUE (processor.isHostPlaying());
+
+    // No play head at all: the defaults again.
+    processor.setPlayHead (nullptr);
     render();
     EXPECT_EQ (processor.getSettings().getTempo(), 120.0f);
     EXPECT_EQ (processor.getSettings().getTimeSigNumerator(), 4);
     EXPECT_FALSE (processor.isHostPlaying());
+    processor.setPlayHead (&playHead);
 
     // A broken time signature counts as 4/4.
     playHead.present = true;
@@ -297,4 +306,48 @@ TEST_F (Processor, OutputGainRampsOverFiftyMilliseconds)
     for (int i = 0; i < 5; ++i)
         render (441);
     EXPECT_EQ (processor.getOutputGain(), 0.0f);
+}
+
+// A host that reports its position only when the transport changes (a start,
+// a stop): the rhythm keeps its grid between reports and stops with the host.
+TEST_F (Processor, RhythmFollowsAHostThatReportsOnlyTransportChanges)
+{
+    FakePlayHead playHead;
+    playHead.info.setBpm (120.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+    playHead.info.setPpqPosition (0.0);
+    playHead.info.setTimeInSamples (0);
+    playHead.info.setIsPlaying (true);
+    processor.setPlayHead (&playHead);
+
+    // 44100 Hz at 120 bpm: a quarter is 22050 samples; the default pattern
+    // claps on steps 4 and 12, the beats two and four.
+    std::vector<int> clapSamples; // timeline samples
+    const auto renderBlocks = [&] (int firstBlock, int count)
+    {
+        for (int block = firstBlock; block < firstBlock + count; ++block)
+        {
+            const int before = totalTriggers();
+            render();
+            playHead.present = false;
+            if (totalTriggers() != before)
+                clapSamples.push_back (block * 512 + lastTrigger().sampleOffset);
+        }
+    };
+
+    renderBlocks (0, 8 * 22050 / 512);
+    // Offsets are truncated, which may put a clap one sample early.
+    const std::vector<int> expected{22050, 66150, 110250, 154350};
+    ASSERT_EQ (clapSamples.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (clapSamples[i], expected[i], 1) << "clap " << i;
+
+    // The host reports a stop: nothing more.
+    clapSamples.clear();
+    playHead.present = true;
+    playHead.info.setIsPlaying (false);
+    renderBlocks (1000, 4 * 22050 / 512);
+    EXPECT_TRUE (clapSamples.empty());
+    EXPECT_FALSE (processor.isHostPlaying());
+    processor.setPlayHead (nullptr);
 }
