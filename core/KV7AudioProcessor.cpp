@@ -4,7 +4,9 @@
 #include "core/ParameterLayout.h"
 #include "core/ParameterTexts.h"
 #include "core/PlayHeadPosition.h"
+
 #include "core/StateXml.h"
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -333,4 +335,19 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return std::make_unique<KV7AudioProcessor>().release(); }
+namespace
+{
+thread_local juce::AudioProcessor* lastCreatedOnThisThread = nullptr;
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    auto processor = std::make_unique<KV7AudioProcessor>();
+    lastCreatedOnThisThread = processor.get();
+    return processor.release();
+}
+
+juce::AudioProcessor* takeProcessorCreatedOnThisThread() noexcept
+{
+    return std::exchange (lastCreatedOnThisThread, nullptr);
+}

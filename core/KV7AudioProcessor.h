@@ -125,3 +125,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV7AudioProcessor)
 };
+
+// The processor that the plug-in factory (createPluginFilter) made last on
+// the calling thread, or nullptr; the call forgets it. A format layer that
+// wraps the framework's client uses it to reach the processor the client
+// created inside its own instantiate call.
+juce::AudioProcessor* takeProcessorCreatedOnThisThread() noexcept;

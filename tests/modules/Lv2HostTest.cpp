@@ -10,13 +10,18 @@
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,14 @@ public:
     {
         const auto [it, added] = ids.emplace (uri, static_cast<LV2_URID> (ids.size() + 1));
         return it->second;
+    }
+
+    std::string unmap (LV2_URID id) const
+    {
+        for (const auto& [uri, value] : ids)
+            if (value == id)
+                return uri;
+        return {};
     }
 
     LV2_URID_Map feature{this,
@@ -68,6 +81,59 @@ public:
         seq->atom.size = static_cast<uint32_t> (storage.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
     }
 
+    // A patch message (patch:Get or patch:Set) from the host, as the body of
+    // an atom:Object: its keys with URID or float values.
+    struct Key
+    {
+        LV2_URID key;
+        LV2_URID type;
+        uint32_t bits;
+    };
+
+    void addObject (int64_t frame, LV2_URID objectType, LV2_URID atomObject, const std::vector<Key>& keys)
+    {
+        auto* bytes = reinterpret_cast<uint8_t*> (storage.data());
+        const size_t at = sizeof (LV2_Atom) + sequence()->atom.size;
+
+        LV2_Atom_Event event{};
+        event.time.frames = frame;
+        event.body.type = atomObject;
+        event.body.size = static_cast<uint32_t> (sizeof (LV2_Atom_Object_Body) + keys.size() * 24);
+        const LV2_Atom_Object_Body body{0, objectType};
+        std::memcpy (bytes + at, &event, sizeof (event));
+        std::memcpy (bytes + at + sizeof (event), &body, sizeof (body));
+
+        size_t offset = at + sizeof (event) + sizeof (body);
+        for (const auto& k : keys)
+        {
+            const uint32_t header[]{k.key, 0, 4, k.type, k.bits, 0};
+            std::memcpy (bytes + offset, header, sizeof (header));
+            offset += sizeof (header);
+        }
+        sequence()->atom.size += static_cast<uint32_t> (lv2_atom_pad_size (sizeof (event) + event.body.size));
+    }
+
+    // Every patch:Set the plug-in wrote: property URI and float value.
+    std::map<std::string, float> propertyValues (const UridMap& urids, LV2_URID patchSet, LV2_URID patchProperty,
+                                                 LV2_URID patchValue) const
+    {
+        std::map<std::string, float> values;
+        const auto* seq = reinterpret_cast<const LV2_Atom_Sequence*> (storage.data());
+        LV2_ATOM_SEQUENCE_FOREACH (seq, ev)
+        {
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&ev->body);
+            if (object->body.otype != patchSet)
+                continue;
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (object, patchProperty, &property, patchValue, &value, 0);
+            if (property != nullptr && value != nullptr && value->size == sizeof (float))
+                values[urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body)] =
+                    reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+        }
+        return values;
+    }
+
     void addMidi (int64_t frame, uint8_t status, uint8_t data1, uint8_t data2)
     {
         // Events follow the sequence header and the events before them.
@@ -95,6 +161,122 @@ constexpr int announcedBlock = 512;
 // Written by the host before each block; the plug-in must overwrite every
 // sample of the block and nothing after it.
 constexpr float unwritten = 12345.0f;
+constexpr int longest = 16 * announcedBlock;
+
+// The plug-in loaded, instantiated with the features the client requires and
+// its ports connected: audio 0-1, atom input 2 and output 3, then latency,
+// free-wheeling and enabled.
+class HostedPlugin
+{
+public:
+    explicit HostedPlugin (UridMap& urids)
+        : library (dlopen (OSTINEL_LV2_BINARY, RTLD_NOW | RTLD_LOCAL))
+        , in (urids)
+        , out (urids)
+    {
+        if (library == nullptr)
+            return;
+        if (const auto entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor")))
+            descriptor = entry (0);
+        if (descriptor == nullptr)
+            return;
+
+        options[0] = {LV2_OPTIONS_INSTANCE,      0,        urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+                      urids.map (LV2_ATOM__Int), &maxBlock};
+        options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+        mapFeature = {LV2_URID__map, &urids.feature};
+        optionsFeature = {LV2_OPTIONS__options, options};
+        const LV2_Feature* features[]{&mapFeature, &optionsFeature, &boundedFeature, nullptr};
+
+        plugin = descriptor->instantiate (descriptor, 48000.0, OSTINEL_LV2_BUNDLE "/", features);
+        if (plugin == nullptr)
+            return;
+
+        in.clearForInput();
+        descriptor->connect_port (plugin, 0, left.data());
+        descriptor->connect_port (plugin, 1, right.data());
+        descriptor->connect_port (plugin, 2, in.data());
+        descriptor->connect_port (plugin, 3, out.data());
+        descriptor->connect_port (plugin, 4, &latency);
+        descriptor->connect_port (plugin, 5, &freeWheeling);
+        descriptor->connect_port (plugin, 6, &enabled);
+        descriptor->activate (plugin);
+    }
+
+    ~HostedPlugin()
+    {
+        if (plugin != nullptr)
+        {
+            descriptor->deactivate (plugin);
+            descriptor->cleanup (plugin);
+        }
+    }
+
+    bool isLoaded() const { return plugin != nullptr; }
+
+    // Runs one block of n samples on whatever the input port holds, then
+    // clears it for the next block.
+    void run (int n)
+    {
+        out.clearForOutput();
+        descriptor->run (plugin, static_cast<uint32_t> (n));
+        in.clearForInput();
+    }
+
+    const LV2_State_Interface* state() const
+    {
+        return static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
+    }
+
+    void* library;
+    const LV2_Descriptor* descriptor = nullptr;
+    LV2_Handle plugin = nullptr;
+    std::vector<float> left = std::vector<float> (longest + 64), right = std::vector<float> (longest + 64);
+    AtomSequence in, out;
+    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+
+private:
+    int32_t maxBlock = announcedBlock;
+    LV2_Options_Option options[2]{};
+    LV2_Feature mapFeature{}, optionsFeature{};
+    LV2_Feature boundedFeature{LV2_BUF_SIZE__boundedBlockLength, nullptr};
+};
+
+// The parameters the plug-in description lists: URI, default and range.
+struct DescribedParameter
+{
+    float minimum = 0, maximum = 0, defaultValue = 0;
+    std::vector<float> choices;
+};
+
+std::map<std::string, DescribedParameter> describedParameters()
+{
+    std::ifstream file (OSTINEL_LV2_BUNDLE "/dsp.ttl");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string ttl = text.str();
+
+    std::map<std::string, DescribedParameter> result;
+    const std::regex block ("\nplug:(\\S+)\n\ta lv2:Parameter ;([^]*?) \\.\n");
+    const auto number = [] (const std::string& body, const std::string& key)
+    {
+        std::smatch m;
+        return std::regex_search (body, m, std::regex (key + " (\\S+?)\\s*;")) ? std::stof (m[1]) : NAN;
+    };
+
+    for (std::sregex_iterator it (ttl.begin(), ttl.end(), block), end; it != end; ++it)
+    {
+        const std::string body = (*it)[2];
+        auto& p = result[std::string (OSTINEL_LV2_URI ":") + (*it)[1].str()];
+        p.minimum = number (body, "lv2:minimum");
+        p.maximum = number (body, "lv2:maximum");
+        p.defaultValue = number (body, "lv2:default");
+        const std::regex choice ("rdf:value (\\S+) ;");
+        for (std::sregex_iterator c (body.begin(), body.end(), choice), cend; c != cend; ++c)
+            p.choices.push_back (std::stof ((*c)[1]));
+    }
+    return result;
+}
 } // namespace
 
 // A host may send blocks shorter or longer than the maximum it announced
@@ -102,58 +284,25 @@ constexpr float unwritten = 12345.0f;
 // sample of every block is written, finite, and nothing past the block.
 TEST (Lv2Host, BlocksOfAnyLengthFillExactlyTheHostsBuffers)
 {
-    void* const library = dlopen (OSTINEL_LV2_BINARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (library, nullptr) << dlerror();
-    const auto entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
-    ASSERT_NE (entry, nullptr);
-    const LV2_Descriptor* descriptor = entry (0);
-    ASSERT_NE (descriptor, nullptr);
-    EXPECT_STREQ (descriptor->URI, OSTINEL_LV2_URI);
-
     UridMap urids;
-    const int32_t maxBlock = announcedBlock;
-    const LV2_Options_Option options[]{
-        {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int),
-         &maxBlock},
-        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-    };
-    const LV2_Feature mapFeature{LV2_URID__map, &urids.feature};
-    const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options)};
-    const LV2_Feature boundedFeature{LV2_BUF_SIZE__boundedBlockLength, nullptr};
-    const LV2_Feature* features[]{&mapFeature, &optionsFeature, &boundedFeature, nullptr};
-
-    LV2_Handle plugin = descriptor->instantiate (descriptor, 48000.0, OSTINEL_LV2_BUNDLE "/", features);
-    ASSERT_NE (plugin, nullptr);
-
-    constexpr int longest = 16 * announcedBlock;
-    std::vector<float> left (longest + 64), right (longest + 64);
-    AtomSequence in (urids), out (urids);
-    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
-
-    descriptor->connect_port (plugin, 0, left.data());
-    descriptor->connect_port (plugin, 1, right.data());
-    descriptor->connect_port (plugin, 2, in.data());
-    descriptor->connect_port (plugin, 3, out.data());
-    descriptor->connect_port (plugin, 4, &latency);
-    descriptor->connect_port (plugin, 5, &freeWheeling);
-    descriptor->connect_port (plugin, 6, &enabled);
-    descriptor->activate (plugin);
+    HostedPlugin host (urids);
+    ASSERT_TRUE (host.isLoaded()) << dlerror();
+    EXPECT_STREQ (host.descriptor->URI, OSTINEL_LV2_URI);
 
     const int blockSizes[]{announcedBlock, 1, 600, 1024, longest, 256, 513, 4096, 2, announcedBlock * 3};
     for (int round = 0; round < 3; ++round)
         for (const int n : blockSizes)
         {
             SCOPED_TRACE (n);
-            std::fill (left.begin(), left.end(), unwritten);
-            std::fill (right.begin(), right.end(), unwritten);
-            in.clearForInput();
-            out.clearForOutput();
-            in.addMidi (0, 0x90, 60, 127);
-            in.addMidi (n - 1, 0x90, 64, 90);
+            std::fill (host.left.begin(), host.left.end(), unwritten);
+            std::fill (host.right.begin(), host.right.end(), unwritten);
+            host.in.clearForInput();
+            host.in.addMidi (0, 0x90, 60, 127);
+            host.in.addMidi (n - 1, 0x90, 64, 90);
 
-            descriptor->run (plugin, static_cast<uint32_t> (n));
+            host.run (n);
 
-            for (const auto* channel : {&left, &right})
+            for (const auto* channel : {&host.left, &host.right})
             {
                 for (int i = 0; i < n; ++i)
                     ASSERT_TRUE (std::isfinite ((*channel)[i]) && (*channel)[i] != unwritten) << "sample " << i;
@@ -161,7 +310,101 @@ TEST (Lv2Host, BlocksOfAnyLengthFillExactlyTheHostsBuffers)
                     ASSERT_EQ ((*channel)[i], unwritten) << "written past the block at " << i;
             }
         }
+}
 
-    descriptor->deactivate (plugin);
-    descriptor->cleanup (plugin);
+// Hosts show and automate parameters as LV2 properties: they ask with
+// patch:Get and learn values from the plug-in's patch:Set. The plug-in
+// answers with every described property's real value, reports the values
+// again after a state restore, and its described choices lie in the range
+// the host sends values in.
+TEST (Lv2Host, PropertiesReportTheRealValues)
+{
+    UridMap urids;
+    const auto patchGet = urids.map (LV2_PATCH__Get), patchSet = urids.map (LV2_PATCH__Set);
+    const auto patchProperty = urids.map (LV2_PATCH__property), patchValue = urids.map (LV2_PATCH__value);
+    const auto atomObject = urids.map (LV2_ATOM__Object), atomUrid = urids.map (LV2_ATOM__URID);
+    const auto atomFloat = urids.map (LV2_ATOM__Float);
+    const std::string clappers = OSTINEL_LV2_URI ":clappers", volume = OSTINEL_LV2_URI ":volume";
+
+    const auto described = describedParameters();
+    ASSERT_EQ (described.size(), 51u);
+    for (const auto& [uri, p] : described)
+    {
+        SCOPED_TRACE (uri);
+        for (const float choice : p.choices)
+            EXPECT_TRUE (choice >= p.minimum && choice <= p.maximum) << choice;
+        if (!p.choices.empty())
+            EXPECT_NE (std::find (p.choices.begin(), p.choices.end(), p.defaultValue), p.choices.end());
+    }
+    ASSERT_EQ (described.at (clappers).choices, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    HostedPlugin host (urids);
+    ASSERT_TRUE (host.isLoaded()) << dlerror();
+    const auto values = [&] { return host.out.propertyValues (urids, patchSet, patchProperty, patchValue); };
+
+    // Right after instantiation, and again when asked: every property, at its default.
+    for (const bool ask : {false, true})
+    {
+        SCOPED_TRACE (ask ? "asked" : "instantiated");
+        if (ask)
+            host.in.addObject (0, patchGet, atomObject, {});
+        host.run (announcedBlock);
+        const auto reported = values();
+        ASSERT_EQ (reported.size(), described.size());
+        for (const auto& [uri, p] : described)
+            EXPECT_FLOAT_EQ (reported.at (uri), p.defaultValue) << uri;
+    }
+
+    // Nothing asked, nothing changed: nothing reported.
+    host.run (announcedBlock);
+    EXPECT_TRUE (values().empty());
+
+    // A value set by the host, then asked for alone.
+    uint32_t bits = 0;
+    const float seven = 7.0f, half = 0.35f;
+    std::memcpy (&bits, &seven, 4);
+    host.in.addObject (0, patchSet, atomObject,
+                       {{patchProperty, atomUrid, urids.map (clappers.c_str())}, {patchValue, atomFloat, bits}});
+    std::memcpy (&bits, &half, 4);
+    host.in.addObject (0, patchSet, atomObject,
+                       {{patchProperty, atomUrid, urids.map (volume.c_str())}, {patchValue, atomFloat, bits}});
+    host.run (announcedBlock);
+    host.in.addObject (0, patchGet, atomObject, {{patchProperty, atomUrid, urids.map (clappers.c_str())}});
+    host.run (announcedBlock);
+    EXPECT_EQ (values(), (std::map<std::string, float>{{clappers, 7.0f}}));
+
+    // Saved and restored into a new instance: it reports the restored values.
+    std::map<uint32_t, std::string> saved;
+    const auto store = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t, uint32_t)
+    {
+        (*static_cast<std::map<uint32_t, std::string>*> (h))[key] =
+            std::string (static_cast<const char*> (value), size);
+        return LV2_STATE_SUCCESS;
+    };
+    ASSERT_EQ (host.state()->save (host.plugin, store, &saved, 0, nullptr), LV2_STATE_SUCCESS);
+
+    HostedPlugin reopened (urids);
+    ASSERT_TRUE (reopened.isLoaded());
+    reopened.run (announcedBlock); // the report after instantiation
+    // The state is stored as a string atom.
+    const auto stringType = urids.map (LV2_ATOM__String);
+    const auto retrieveString = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type,
+                                    uint32_t* flags) -> const void*
+    {
+        auto& state = *static_cast<std::pair<std::map<uint32_t, std::string>*, uint32_t>*> (h);
+        const auto it = state.first->find (key);
+        if (it == state.first->end())
+            return nullptr;
+        *size = it->second.size();
+        *type = state.second;
+        *flags = 0;
+        return it->second.data();
+    };
+    std::pair<std::map<uint32_t, std::string>*, uint32_t> handle{&saved, stringType};
+    ASSERT_EQ (reopened.state()->restore (reopened.plugin, retrieveString, &handle, 0, nullptr), LV2_STATE_SUCCESS);
+    reopened.run (announcedBlock);
+    const auto restored = reopened.out.propertyValues (urids, patchSet, patchProperty, patchValue);
+    ASSERT_EQ (restored.size(), described.size());
+    EXPECT_FLOAT_EQ (restored.at (clappers), 7.0f);
+    EXPECT_NEAR (restored.at (volume), 0.35f, 1.0e-6f);
 }
