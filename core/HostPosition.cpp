@@ -8,12 +8,15 @@ juce::AudioPlayHead::CurrentPositionInfo HostPosition::next (juce::AudioPlayHead
     if (playHead == nullptr)
     {
         reset();
+        supplied.reset();
         return readPlayHead (nullptr);
     }
 
     if (const auto info = playHead->getPosition())
     {
         last = toCurrentPositionInfo (*info);
+        if (!info->getPpqPosition() && supplied)
+            last.ppqPosition = *supplied;
         haveReport = true;
     }
     else if (haveReport && last.isPlaying)
@@ -21,6 +24,7 @@ juce::AudioPlayHead::CurrentPositionInfo HostPosition::next (juce::AudioPlayHead
         advance (pendingAdvance, sampleRate);
     }
 
+    supplied.reset();
     pendingAdvance = std::max (0, hostBlockLength);
     return haveReport ? last : readPlayHead (nullptr);
 }

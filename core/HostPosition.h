@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
+
 // Follows the host's transport from block to block. Some hosts (LV2 hosts
 // such as Ardour) send a position only when the transport changes: a start,
 // a locate, a tempo change. Between two reports the last one is carried
@@ -17,6 +19,12 @@ public:
     juce::AudioPlayHead::CurrentPositionInfo next (juce::AudioPlayHead* playHead, int hostBlockLength,
                                                    double sampleRate) noexcept;
 
+    // A position in quarter notes for the coming block that a format layer
+    // read from the host's own message, for a play head that reports a
+    // position without one (the LV2 client reads only one of the forms a
+    // host may use). Applies to the next call of next() only. Real-time safe.
+    void supplyQuarterNotes (double quarterNotes) noexcept { supplied = quarterNotes; }
+
     // Forgets the last report, for example when playback is prepared again.
     void reset() noexcept;
 
@@ -26,4 +34,5 @@ private:
     juce::AudioPlayHead::CurrentPositionInfo last;
     bool haveReport = false;
     int pendingAdvance = 0;
+    std::optional<double> supplied;
 };

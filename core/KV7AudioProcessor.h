@@ -62,6 +62,10 @@ public:
     KV7Settings& getSettings() noexcept { return settings; }
     Sequencer& getSequencer() noexcept { return sequencer; }
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    // For a format layer, on the audio thread just before processBlock: the
+    // host's position in quarter notes when its play head reports none.
+    void supplyHostQuarterNotes (double quarterNotes) noexcept { hostPosition.supplyQuarterNotes (quarterNotes); }
+
     bool isHostPlaying() const noexcept { return hostPlaying.load (std::memory_order_relaxed); }
     // The trigger pad: plays the current sound once. Ignored (false) while
     // the last preview note still lasts, counted from the request: a request

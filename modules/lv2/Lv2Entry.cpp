@@ -1,6 +1,7 @@
 // The LV2 entry points of the plug-in: a thin layer over the framework's LV2
 // client (whose entry points this target compiles under other names, see
 // modules/CMakeLists.txt). The layer adds what the client leaves out:
+//  - the musical position of hosts that send it as bar and beat in the bar;
 //  - it answers the host's patch:Get with the parameters' current values, and
 //    reports them all after instantiation and after a state restore, so that
 //    a host's controls show the plug-in's real values;
@@ -13,6 +14,9 @@
 
 #include "modules/lv2/PatchMessages.h"
 #include "modules/lv2/ScalePoints.h"
+#include "modules/lv2/TimePosition.h"
+
+#include "core/KV7AudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,8 +37,6 @@
 
 extern "C" const LV2_Descriptor* OSTINEL_FRAMEWORK_LV2_DESCRIPTOR (uint32_t index);
 extern "C" const LV2UI_Descriptor* OSTINEL_FRAMEWORK_LV2UI_DESCRIPTOR (uint32_t index);
-
-juce::AudioProcessor* takeProcessorCreatedOnThisThread() noexcept;
 
 namespace
 {
@@ -64,6 +66,8 @@ public:
         , handle (innerHandle)
         , processor (processorIn)
         , urids (lv2::PatchUrids::map (map, JucePlugin_LV2URI))
+        , timeUrids (lv2::TimeUrids::map (map))
+        , clapProcessor (dynamic_cast<KV7AudioProcessor*> (&processorIn))
         , sequenceInputPort (
               static_cast<uint32_t> (processor.getTotalNumInputChannels() + processor.getTotalNumOutputChannels()))
     {
@@ -102,6 +106,10 @@ public:
         if (reportAll.exchange (false, std::memory_order_acq_rel))
             markRequested ({});
 
+        if (clapProcessor != nullptr)
+            if (const auto quarters = lv2::quarterNotesFromBarAndBeat (input, timeUrids))
+                clapProcessor->supplyHostQuarterNotes (*quarters);
+
         inner.run (handle, numFrames);
 
         if (output != nullptr && output->atom.type == urids.atomSequence)
@@ -138,6 +146,8 @@ private:
     const LV2_Handle handle;
     juce::AudioProcessor& processor;
     const lv2::PatchUrids urids;
+    const lv2::TimeUrids timeUrids;
+    KV7AudioProcessor* const clapProcessor;
     const uint32_t sequenceInputPort;
     std::vector<juce::AudioProcessorParameter*> parameters;
     std::vector<LV2_URID> properties;

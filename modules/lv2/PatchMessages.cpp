@@ -27,55 +27,31 @@ PatchUrids PatchUrids::map (const LV2_URID_Map& map, const char* pluginUri)
 
 namespace detail
 {
-bool readPropertyRequest (const uint8_t* body, uint32_t size, const PatchUrids& urids,
+bool readPropertyRequest (const uint8_t* properties, uint32_t size, const PatchUrids& urids,
                           PropertyRequest& request) noexcept
 {
-    if (size < sizeof (LV2_Atom_Object_Body))
-        return false;
-
-    LV2_Atom_Object_Body object;
-    std::memcpy (&object, body, sizeof (object));
-    if (object.otype != urids.patchGet)
-        return false;
-
-    const auto readUrid = [&] (const LV2_Atom_Property_Body& property, uint32_t at, LV2_URID& out)
+    const auto readUrid = [&] (LV2_URID type, const uint8_t* value, uint32_t valueSize, LV2_URID& out)
     {
-        if (property.value.type != urids.atomUrid || property.value.size < sizeof (LV2_URID))
+        if (type != urids.atomUrid || valueSize < sizeof (LV2_URID))
             return false;
-        std::memcpy (&out, body + at + sizeof (LV2_Atom_Property_Body), sizeof (out));
+        std::memcpy (&out, value, sizeof (out));
         return true;
     };
 
     request = {};
-    uint32_t offset = sizeof (LV2_Atom_Object_Body);
-
-    while (size - offset >= sizeof (LV2_Atom_Property_Body))
-    {
-        LV2_Atom_Property_Body property;
-        std::memcpy (&property, body + offset, sizeof (property));
-        const uint32_t available = size - offset - static_cast<uint32_t> (sizeof (property));
-        if (property.value.size > available)
-            return false;
-
-        if (property.key == urids.patchSubject)
-        {
-            LV2_URID subject = 0;
-            if (!readUrid (property, offset, subject) || subject != urids.plugin)
-                return false;
-        }
-        else if (property.key == urids.patchProperty)
-        {
-            if (!readUrid (property, offset, request.property))
-                return false;
-        }
-
-        const uint64_t step = lv2_atom_pad_size (static_cast<uint32_t> (sizeof (property)) + property.value.size);
-        if (step > size - offset)
-            break;
-        offset += static_cast<uint32_t> (step);
-    }
-
-    return true;
+    bool forThePlugin = true;
+    const bool complete =
+        forEachProperty (properties, size,
+                         [&] (LV2_URID key, LV2_URID type, const uint8_t* value, uint32_t valueSize)
+                         {
+                             LV2_URID urid = 0;
+                             if (key == urids.patchSubject)
+                                 forThePlugin =
+                                     forThePlugin && readUrid (type, value, valueSize, urid) && urid == urids.plugin;
+                             else if (key == urids.patchProperty)
+                                 forThePlugin = forThePlugin && readUrid (type, value, valueSize, request.property);
+                         });
+    return complete && forThePlugin;
 }
 } // namespace detail
 

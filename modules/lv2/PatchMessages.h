@@ -4,8 +4,9 @@
 // learn the plug-in's parameter values (properties). Works on the raw atom
 // sequences of the ports; allocates nothing, so it runs on the audio thread.
 
+#include "modules/lv2/AtomReading.h"
+
 #include <lv2/atom/atom.h>
-#include <lv2/atom/util.h>
 #include <lv2/urid/urid.h>
 
 #include <cstddef>
@@ -45,42 +46,21 @@ int64_t lastEventFrame (const LV2_Atom_Sequence& sequence) noexcept;
 
 namespace detail
 {
-// Returns the request the object holds, or false when it is not a patch:Get
-// for the plug-in. body points at the object's body, size bytes long.
-bool readPropertyRequest (const uint8_t* body, uint32_t size, const PatchUrids& urids,
+// Whether the object (its properties, as forEachObject gives them) is a
+// patch:Get for the plug-in, and what it asks for.
+bool readPropertyRequest (const uint8_t* properties, uint32_t size, const PatchUrids& urids,
                           PropertyRequest& request) noexcept;
 } // namespace detail
 
 template <typename Callback>
 void forEachPropertyRequest (const LV2_Atom_Sequence* sequence, const PatchUrids& urids, Callback&& onRequest)
 {
-    if (sequence == nullptr || sequence->atom.type != urids.atomSequence ||
-        sequence->atom.size < sizeof (LV2_Atom_Sequence_Body))
-        return;
-
-    const auto* base = reinterpret_cast<const uint8_t*> (&sequence->body);
-    const uint32_t end = sequence->atom.size;
-    uint32_t offset = sizeof (LV2_Atom_Sequence_Body);
-
-    while (end - offset >= sizeof (LV2_Atom_Event))
-    {
-        const auto* event = reinterpret_cast<const LV2_Atom_Event*> (base + offset);
-        const uint32_t available = end - offset - static_cast<uint32_t> (sizeof (LV2_Atom_Event));
-        if (event->body.size > available)
-            return;
-
-        if (event->body.type == urids.atomObject || event->body.type == urids.atomBlank)
-        {
-            PropertyRequest request;
-            if (detail::readPropertyRequest (reinterpret_cast<const uint8_t*> (event + 1), event->body.size, urids,
-                                             request))
-                onRequest (request);
-        }
-
-        const uint64_t step = lv2_atom_pad_size (static_cast<uint32_t> (sizeof (LV2_Atom_Event)) + event->body.size);
-        if (step > end - offset)
-            return;
-        offset += static_cast<uint32_t> (step);
-    }
+    forEachObject (sequence, urids.atomSequence, urids.atomObject, urids.atomBlank,
+                   [&] (LV2_URID otype, const uint8_t* properties, uint32_t size)
+                   {
+                       PropertyRequest request;
+                       if (otype == urids.patchGet && detail::readPropertyRequest (properties, size, urids, request))
+                           onRequest (request);
+                   });
 }
 } // namespace lv2

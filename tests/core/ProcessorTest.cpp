@@ -351,3 +351,44 @@ TEST_F (Processor, RhythmFollowsAHostThatReportsOnlyTransportChanges)
     EXPECT_FALSE (processor.isHostPlaying());
     processor.setPlayHead (nullptr);
 }
+
+// A host whose play head reports tempo and transport but no position in
+// quarter notes (the LV2 client with a host that sends bar and beat instead):
+// the position the format layer supplies before each block puts the claps on
+// the beats; without it the rhythm has no grid to follow.
+TEST_F (Processor, RhythmFollowsASuppliedPositionWhenThePlayHeadHasNone)
+{
+    FakePlayHead playHead;
+    playHead.info.setBpm (120.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+    playHead.info.setIsPlaying (true);
+    processor.setPlayHead (&playHead);
+
+    for (const bool supply : {true, false})
+    {
+        SCOPED_TRACE (supply ? "supplied" : "not supplied");
+        processor.prepareToPlay (44100.0, 512);
+        std::vector<int> clapSamples;
+        for (int block = 0; block < 4 * 22050 / 512; ++block)
+        {
+            if (supply)
+                processor.supplyHostQuarterNotes (block * 512 / 22050.0);
+            const int before = totalTriggers();
+            render();
+            if (totalTriggers() != before)
+                clapSamples.push_back (block * 512 + lastTrigger().sampleOffset);
+        }
+
+        if (supply)
+        {
+            ASSERT_EQ (clapSamples.size(), 2u);
+            EXPECT_NEAR (clapSamples[0], 22050, 1);
+            EXPECT_NEAR (clapSamples[1], 66150, 1);
+        }
+        else
+        {
+            EXPECT_LE (clapSamples.size(), 1u);
+        }
+    }
+    processor.setPlayHead (nullptr);
+}

@@ -3,10 +3,12 @@
 
 #include "modules/lv2/PatchMessages.h"
 #include "modules/lv2/ScalePoints.h"
+#include "modules/lv2/TimePosition.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -32,7 +34,7 @@ lv2::PatchUrids testUrids()
 // A sequence assembled from 32-bit words after its header.
 std::vector<uint64_t> sequenceOf (const std::vector<uint32_t>& words, uint32_t declaredSize = 0)
 {
-    std::vector<uint64_t> storage (64);
+    std::vector<uint64_t> storage (128);
     auto* seq = reinterpret_cast<LV2_Atom_Sequence*> (storage.data());
     seq->atom.type = 5;
     seq->atom.size =
@@ -138,4 +140,108 @@ TEST (Lv2Layer, ChoiceValuesAreRewrittenOnlyInTheirOwnParameter)
                                                                    {"missing", {1.0f}}});
     EXPECT_EQ (fixed, description.replace ("rdf:value 1 ;", "rdf:value 2 ;")
                           .replaceFirstOccurrenceOf ("rdf:value 0 ;", "rdf:value 1 ;"));
+}
+
+TEST (Lv2Layer, BarAndBeatGiveThePositionInQuarterNotes)
+{
+    lv2::TimeUrids u;
+    u.atomSequence = 5;
+    u.atomObject = 1;
+    u.atomBlank = 2;
+    u.atomInt = 20;
+    u.atomLong = 21;
+    u.atomFloat = 22;
+    u.atomDouble = 23;
+    u.position = 30;
+    u.beat = 31;
+    u.bar = 32;
+    u.barBeat = 33;
+    u.beatsPerBar = 34;
+    u.beatUnit = 35;
+
+    // A time:Position event with the given keys; every value is 8 bytes
+    // (Long and Double as themselves, Int and Float in the first 4 bytes).
+    struct Key
+    {
+        uint32_t key, type;
+        double value;
+    };
+    const auto position = [&] (std::vector<Key> keys, uint32_t otype = 30)
+    {
+        std::vector<uint32_t> w{0, 0, static_cast<uint32_t> (8 + keys.size() * 24), 1, 0, otype};
+        for (const auto& k : keys)
+        {
+            uint32_t bits[2]{};
+            const uint32_t size = (k.type == u.atomInt || k.type == u.atomFloat) ? 4 : 8;
+            if (k.type == u.atomInt)
+                bits[0] = static_cast<uint32_t> (static_cast<int32_t> (k.value));
+            else if (k.type == u.atomFloat)
+            {
+                const float f = static_cast<float> (k.value);
+                std::memcpy (bits, &f, 4);
+            }
+            else if (k.type == u.atomLong)
+            {
+                const int64_t l = static_cast<int64_t> (k.value);
+                std::memcpy (bits, &l, 8);
+            }
+            else
+                std::memcpy (bits, &k.value, 8);
+            w.insert (w.end(), {k.key, 0, size, k.type, bits[0], bits[1]});
+        }
+        return w;
+    };
+    // As Ardour sends it: bar (Long), barBeat (Float), beatUnit (Int), beatsPerBar (Float).
+    const auto ardour = [&] (double bar, double barBeat, double perBar, double unit)
+    {
+        return std::vector<Key>{{u.bar, u.atomLong, bar},
+                                {u.barBeat, u.atomFloat, barBeat},
+                                {u.beatUnit, u.atomInt, unit},
+                                {u.beatsPerBar, u.atomFloat, perBar}};
+    };
+    const auto join = [] (std::vector<uint32_t> a, const std::vector<uint32_t>& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> words;
+        std::optional<double> expected;
+    };
+    auto withBeat = ardour (2, 1.5, 4, 4);
+    withBeat.push_back ({u.beat, u.atomDouble, 9.5});
+    const Case cases[]{
+        {"4/4, bar 2, beat 1.5", position (ardour (2, 1.5, 4, 4)), 9.5},
+        {"6/8 counts eighths", position (ardour (1, 3, 6, 8)), 4.5},
+        {"doubles as well",
+         position ({{u.bar, u.atomDouble, 1},
+                    {u.barBeat, u.atomDouble, 0.25},
+                    {u.beatUnit, u.atomDouble, 4},
+                    {u.beatsPerBar, u.atomDouble, 3}}),
+         3.25},
+        {"the last message counts", join (position (ardour (0, 0, 4, 4)), position (ardour (3, 0, 4, 4))), 12.0},
+        {"a global beat is the client's to read", position (withBeat), std::nullopt},
+        {"no beat unit",
+         position ({{u.bar, u.atomLong, 1}, {u.barBeat, u.atomFloat, 0}, {u.beatsPerBar, u.atomFloat, 4}}),
+         std::nullopt},
+        {"beat unit 0", position (ardour (1, 0, 4, 0)), std::nullopt},
+        {"another object", position (ardour (1, 0, 4, 4), 99), std::nullopt},
+        {"a text where a number belongs",
+         position ({{u.bar, 77, 1},
+                    {u.barBeat, u.atomFloat, 0},
+                    {u.beatUnit, u.atomInt, 4},
+                    {u.beatsPerBar, u.atomFloat, 4}}),
+         std::nullopt},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto storage = sequenceOf (c.words);
+        EXPECT_EQ (lv2::quarterNotesFromBarAndBeat (reinterpret_cast<const LV2_Atom_Sequence*> (storage.data()), u),
+                   c.expected)
+            << c.name;
+    }
 }
