@@ -15,8 +15,8 @@ namespace
 using RecordingCatalogue::Mic;
 
 // Output gains that put the loudest claps a few dB below full scale.
-constexpr double closeGain = 2.4;
-constexpr double roomGain = 3.95;
+constexpr double closeGain = 3.35;
+constexpr double roomGain = 6.0;
 constexpr double chamberGain = 50.0;
 
 // The room: mirror images up to this many bounces and this many seconds
@@ -25,7 +25,7 @@ constexpr double chamberGain = 50.0;
 constexpr int maxBounces = 3;
 constexpr double earlyReflectionsEnd = 0.09;
 constexpr double tailDelay = 0.008;
-constexpr double tailSend = 1.4;
+constexpr double tailSend = 1.5;
 constexpr double roomDecayLow = 0.37;
 
 int frames (double seconds) { return static_cast<int> (std::lround (seconds * Microphones::sampleRate)); }
@@ -168,7 +168,7 @@ juce::AudioBuffer<float> room (const std::vector<double>& dry, std::uint32_t pla
     FeedbackDelayNetwork::Settings settings;
     settings.delays = delayFrames ({9.7, 11.3, 13.1, 14.9, 17.3, 19.7, 23.1, 27.7});
     settings.decayLow = roomDecayLow;
-    settings.decayHigh = 0.2;
+    settings.decayHigh = 0.34;
     settings.sampleRate = Microphones::sampleRate;
     FeedbackDelayNetwork tail (settings);
     tail.setInputGains (lineGains (random, settings.delays.size()));

@@ -21,8 +21,8 @@ struct ShoeboxRoom
     };
 
     double length = 8, width = 6, height = 3; // metres
-    double wallReflection = 0.85;             // pressure factor per bounce, walls and ceiling
-    double floorReflection = 0.9;
+    double wallReflection = 0.75;             // pressure factor per bounce, walls and ceiling
+    double floorReflection = 0.8;
 
     static constexpr double speedOfSound = 343.0;
 
