@@ -115,8 +115,12 @@ Clap measureClap (int type, int velocity, const juce::AudioBuffer<float>& audio)
     {
         const auto low = spectrumBandHz (i) * std::pow (2.0, -1.0 / 24);
         const auto high = spectrumBandHz (i) * std::pow (2.0, 1.0 / 24);
-        const auto bins = std::max (1.0, (high - low) / spectrum.binHz);
-        bands.push_back (ClapFigures::bandEnergy (spectrum, low, high) / bins + 1e-30);
+        // Bands narrower than a bin read the bin at their centre.
+        const auto bins = (high - low) / spectrum.binHz;
+        const auto nearest = std::min (spectrum.power.size() - 1,
+                                       static_cast<size_t> (std::lround (spectrumBandHz (i) / spectrum.binHz)));
+        bands.push_back ((bins >= 1 ? ClapFigures::bandEnergy (spectrum, low, high) / bins : spectrum.power[nearest]) +
+                         1e-30);
     }
     clap.spectrumDb = levelsDb (bands);
 

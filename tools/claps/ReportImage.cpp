@@ -143,11 +143,11 @@ void drawCurves (juce::Graphics& g, juce::Rectangle<int> area, const juce::Strin
     for (const auto& [colour, points] : curves)
     {
         juce::Path path;
-        for (const auto& p : points)
-            if (path.isEmpty())
-                path.startNewSubPath (toScreen (p));
+        for (size_t i = 0; i < points.size(); ++i)
+            if (i == 0)
+                path.startNewSubPath (toScreen (points[i]));
             else
-                path.lineTo (toScreen (p));
+                path.lineTo (toScreen (points[i]));
         g.setColour (colour);
         g.strokePath (path, juce::PathStrokeType (1.6f));
     }
