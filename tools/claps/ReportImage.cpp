@@ -77,6 +77,7 @@ void drawPlot (juce::Graphics& g, const std::vector<const LibraryReport::Layer*>
     const auto x = [&] (int layer) { return static_cast<float> (plot.getX() + plot.getWidth() * (layer - 1) / 4.0); };
 
     juce::Path line;
+    bool started = false;
     for (const auto* l : layers)
     {
         const auto& v = l->*values;
@@ -87,15 +88,19 @@ void drawPlot (juce::Graphics& g, const std::vector<const LibraryReport::Layer*>
         for (const auto value : v)
             g.fillEllipse (x (l->layer) - 2, y (value * scale) - 2, 4, 4);
 
+        // A path that has only begun a sub-path still counts as empty, so
+        // the first point is remembered separately.
         const auto mean = scale * std::accumulate (v.begin(), v.end(), 0.0) / static_cast<double> (v.size());
-        if (line.isEmpty())
+        if (!started)
             line.startNewSubPath (x (l->layer), y (mean));
         else
             line.lineTo (x (l->layer), y (mean));
+        started = true;
     }
     g.setColour (juce::Colours::white);
     g.strokePath (line, juce::PathStrokeType (1.5f));
 }
+
 constexpr int playedHeight = 300;
 const juce::Colour typeColours[]{juce::Colour (0xffe08533), juce::Colour (0xff6fc3ff), juce::Colour (0xff8fd16a),
                                  juce::Colour (0xffe05a9a)};
