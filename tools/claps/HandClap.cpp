@@ -21,6 +21,11 @@ struct Configuration
     double click, jet;                // energy shares at a medium clap
     double gapLow, gapHigh;           // seconds between contacts
     double jetDecayLow, jetDecayHigh; // seconds
+    double jetCentre;                 // Hz at a medium clap
+    double push;                      // energy share of the air pushed out
+    double pushWidth;                 // seconds, how long the palms take to close the last gap
+    double shelfDb;                   // top end above 3 kHz at the softest layer
+    double shelfSlope = 4;            // dB more top end from the softest to the hardest layer
     double turbulenceLow = 0.5, turbulenceHigh = 0.7;
 };
 
@@ -29,15 +34,96 @@ Configuration configurationOf (int group)
     switch (group)
     {
     case 1: // Bright: flat hands, fingers across the palm
-        return {1800, 0.12, 4.0, 6.5, 2.3, 0.9e-4, 0.26, 0.20, 0.2e-3, 1.2e-3, 0.8e-3, 2.5e-3, 0.6, 0.8};
+        return {.frequency = 2100,
+                .spread = 0.10,
+                .qLow = 4.0,
+                .qHigh = 6.5,
+                .plateRatio = 2.3,
+                .pulseWidth = 1.2e-4,
+                .click = 0.22,
+                .jet = 0.12,
+                .gapLow = 0.2e-3,
+                .gapHigh = 1.2e-3,
+                .jetDecayLow = 0.8e-3,
+                .jetDecayHigh = 2.5e-3,
+                .jetCentre = 3000,
+                .push = 0.012,
+                .pushWidth = 0.5e-3,
+                .shelfDb = -8,
+                .turbulenceLow = 0.6,
+                .turbulenceHigh = 0.8};
     case 2: // Soft: cupped hands, a large pocket that rings low and dull
-        return {720, 0.13, 7.0, 11.0, 1.9, 2.6e-4, 0.12, 0.10, 0.5e-3, 2.5e-3, 2.0e-3, 4.5e-3};
+        return {.frequency = 780,
+                .spread = 0.10,
+                .qLow = 4.0,
+                .qHigh = 6.0,
+                .plateRatio = 1.9,
+                .pulseWidth = 1.0e-4,
+                .click = 0.46,
+                .jet = 0.14,
+                .gapLow = 0.3e-3,
+                .gapHigh = 1.5e-3,
+                .jetDecayLow = 1.2e-3,
+                .jetDecayHigh = 2.5e-3,
+                .jetCentre = 2600,
+                .push = 0.05,
+                .pushWidth = 1.0e-3,
+                .shelfDb = -8.5,
+                .shelfSlope = 1.5};
     case 3: // Snap: a finger struck against the thumb's base
-        return {2900, 0.11, 2.5, 4.5, 1.7, 6.0e-5, 0.30, 0.14, 0.1e-3, 0.9e-3, 0.3e-3, 1.0e-3, 0.55, 0.75};
+        return {.frequency = 3300,
+                .spread = 0.10,
+                .qLow = 2.5,
+                .qHigh = 4.5,
+                .plateRatio = 1.4,
+                .pulseWidth = 8.0e-5,
+                .click = 0.16,
+                .jet = 0.08,
+                .gapLow = 0.1e-3,
+                .gapHigh = 0.9e-3,
+                .jetDecayLow = 0.3e-3,
+                .jetDecayHigh = 1.0e-3,
+                .jetCentre = 2800,
+                .push = 0.005,
+                .pushWidth = 0.35e-3,
+                .shelfDb = -13.5,
+                .turbulenceLow = 0.55,
+                .turbulenceHigh = 0.75};
     case 4: // claps sent to the echo chamber: all hand shapes
-        return {1150, 0.30, 4.0, 9.0, 2.1, 1.7e-4, 0.20, 0.15, 0.3e-3, 1.8e-3, 1.5e-3, 3.5e-3};
+        return {.frequency = 1150,
+                .spread = 0.30,
+                .qLow = 4.0,
+                .qHigh = 9.0,
+                .plateRatio = 2.1,
+                .pulseWidth = 2.0e-4,
+                .click = 0.18,
+                .jet = 0.10,
+                .gapLow = 0.3e-3,
+                .gapHigh = 1.8e-3,
+                .jetDecayLow = 1.5e-3,
+                .jetDecayHigh = 3.5e-3,
+                .jetCentre = 2600,
+                .push = 0.015,
+                .pushWidth = 0.7e-3,
+                .shelfDb = -7};
     default: // Basic: palms meeting slightly offset
-        return {1200, 0.13, 5.0, 8.0, 2.1, 1.7e-4, 0.20, 0.15, 0.3e-3, 1.8e-3, 1.5e-3, 3.5e-3};
+        return {.frequency = 1300,
+                .spread = 0.10,
+                .qLow = 5.0,
+                .qHigh = 8.0,
+                .plateRatio = 2.1,
+                .pulseWidth = 2.0e-4,
+                .click = 0.18,
+                .jet = 0.10,
+                .gapLow = 0.3e-3,
+                .gapHigh = 1.8e-3,
+                .jetDecayLow = 1.5e-3,
+                .jetDecayHigh = 3.5e-3,
+                .jetCentre = 2600,
+                .push = 0.013,
+                .pushWidth = 0.7e-3,
+                .shelfDb = -4,
+                .shelfSlope = 3};
     }
 }
 
@@ -97,23 +183,26 @@ HandClap HandClap::draw (std::uint32_t seed, int group, int layer, int take)
     clap.cavityQ = rung (config.qLow, config.qHigh);
     clap.plateFrequency = clap.cavityFrequency * config.plateRatio * rung (0.85, 1.15);
     clap.plateQ = rung (2.5, 5.0);
-    clap.plateShare = rung (0.08, 0.35);
+    clap.plateShare = rung (0.1, 0.25);
     clap.turbulence = rung (config.turbulenceLow, config.turbulenceHigh);
 
     // Harder claps: sharper pulses, more impact and more air, higher in pitch.
-    const auto sharpness = (1.6 - 0.9 * hardness) * rung (0.85, 1.15);
-    const auto loudness = 0.5 + 1.0 * hardness;
-    clap.clickShare = config.click * loudness * rung (0.85, 1.15);
-    clap.jetShare = config.jet * loudness * rung (0.8, 1.2);
-    clap.ringShare = std::max (0.2, 1.0 - clap.clickShare - clap.jetShare);
-    const auto total = clap.ringShare + clap.clickShare + clap.jetShare;
+    const auto sharpness = (1.2 - 0.4 * hardness) * rung (0.92, 1.08);
+    const auto loudness = 0.7 + 0.6 * hardness;
+    clap.clickShare = config.click * loudness * rung (0.9, 1.1);
+    clap.jetShare = config.jet * loudness * rung (0.9, 1.1);
+    clap.pushShare = config.push * rung (0.8, 1.2);
+    clap.ringShare = std::max (0.2, 1.0 - clap.clickShare - clap.jetShare - clap.pushShare);
+    const auto total = clap.ringShare + clap.clickShare + clap.jetShare + clap.pushShare;
     clap.ringShare /= total;
     clap.clickShare /= total;
     clap.jetShare /= total;
+    clap.pushShare /= total;
+    clap.pushWidth = config.pushWidth * (1.15 - 0.3 * hardness) * rung (0.85, 1.15);
 
-    clap.jetFrequency = rung (3000, 3800) * (0.75 + 0.5 * hardness) * (group == 2 ? 0.6 : 1.0);
+    clap.jetFrequency = config.jetCentre * rung (0.9, 1.1) * (0.9 + 0.2 * hardness);
     clap.jetDecay = rung (config.jetDecayLow, config.jetDecayHigh);
-    clap.brightnessDb = -8.0 + 11.0 * hardness + rung (-0.5, 0.5);
+    clap.brightnessDb = config.shelfDb + config.shelfSlope * hardness + rung (-0.5, 0.5);
 
     // Finger snaps are quieter than claps.
     const auto groupGainDb = group == 3 ? -3.0 : 0.0;
@@ -186,10 +275,24 @@ std::vector<double> HandClap::render (int numFrames, double onset, double sample
     for (size_t i = 0; i < frames; ++i)
         jet[i] = band.process (air[i]);
 
+    // The air squeezed out as the palms close the last gap: its flow rises
+    // and falls within about a millisecond, and the pressure it radiates
+    // (the flow's rate of change) is the low "pop" of a clap.
+    std::vector<double> push (frames, 0.0);
+    if (!contacts.empty())
+    {
+        const auto centre = onset + contacts.front().time + 3 * contacts.front().width;
+        const auto first = std::max (0, static_cast<int> ((centre - 6 * pushWidth) * sampleRate));
+        const auto last = std::min (numFrames, static_cast<int> ((centre + 6 * pushWidth) * sampleRate) + 1);
+        for (int i = first; i < last; ++i)
+            push[static_cast<size_t> (i)] = pulse (i / sampleRate - centre, pushWidth);
+    }
+
     std::vector<double> out (frames, 0.0);
     addScaled (out, modes, ringShare);
     addScaled (out, click, clickShare);
     addScaled (out, jet, jetShare);
+    addScaled (out, push, pushShare);
 
     // Hands radiate next to nothing below a hundred hertz.
     auto lowCut = Biquad::highPass (100, 0.7, sampleRate);

@@ -34,10 +34,12 @@ struct HandClap
 
     std::vector<Contact> contacts;
 
-    // Energy shares of the three parts (they sum to 1).
+    // Energy shares of the four parts (they sum to 1).
     double ringShare = 0.6;
-    double clickShare = 0.25;
-    double jetShare = 0.15;
+    double clickShare = 0.2;
+    double jetShare = 0.1;
+    double pushShare = 0.1;
+    double pushWidth = 0.7e-3;  // seconds: the air pushed out as the palms close
     double jetFrequency = 3000; // Hz, centre of the air burst
     double jetDecay = 1.5e-3;   // seconds
 

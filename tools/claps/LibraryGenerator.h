@@ -14,7 +14,7 @@ namespace LibraryGenerator
 inline constexpr std::uint32_t defaultSeed = 1;
 // Raised whenever the synthesis changes what a seed produces, so installed
 // libraries made by an older model are regenerated.
-inline constexpr int modelVersion = 1;
+inline constexpr int modelVersion = 2;
 
 // One recording: the take's clap as its mic hears it.
 juce::AudioBuffer<float> render (const RecordingCatalogue::Recording& recording, std::uint32_t seed);

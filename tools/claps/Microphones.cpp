@@ -3,6 +3,7 @@
 #include "Biquad.h"
 #include "FeedbackDelayNetwork.h"
 #include "SeededRandom.h"
+#include "ShoeboxRoom.h"
 
 #include "samples/RecordingCatalogue.h"
 
@@ -14,9 +15,18 @@ namespace
 using RecordingCatalogue::Mic;
 
 // Output gains that put the loudest claps a few dB below full scale.
-constexpr double closeGain = 2.4;
-constexpr double roomGain = 4.8;
+constexpr double closeGain = 3.35;
+constexpr double roomGain = 6.0;
 constexpr double chamberGain = 50.0;
+
+// The room: mirror images up to this many bounces and this many seconds
+// after the clap, then the diffuse tail, fed this long after the direct
+// sound at this level (the same wherever the clapper stands).
+constexpr int maxBounces = 3;
+constexpr double earlyReflectionsEnd = 0.09;
+constexpr double tailDelay = 0.008;
+constexpr double tailSend = 1.5;
+constexpr double roomDecayLow = 0.37;
 
 int frames (double seconds) { return static_cast<int> (std::lround (seconds * Microphones::sampleRate)); }
 
@@ -113,36 +123,52 @@ juce::AudioBuffer<float> room (const std::vector<double>& dry, std::uint32_t pla
 {
     const auto numFrames = frames (Microphones::lengthOf (Mic::room));
     SeededRandom random{placementSeed, 0x5eedu};
-    auto source = padded (dry, numFrames);
 
-    // The clapper stands 3-4 m from a spaced pair, a little to one side.
-    const auto distance = random.uniform (3.0, 4.0);
+    // A room of 8 x 6 x 3 m; the spaced pair (0.6 m apart, 1.6 m high) faces
+    // the clapper, who stands about 3.5 m away, a little to one side.
+    const ShoeboxRoom shoebox;
+    const auto distance = random.uniform (3.3, 3.7);
     const auto side = random.uniform (-1.0, 1.0);
-    const auto direct = distance / 343.0;
-    const auto directGain = 0.9 / distance;
+    const ShoeboxRoom::Point source{4.0 + 0.8 * side, 1.2 + distance, random.uniform (1.2, 1.5)};
+    const ShoeboxRoom::Point mics[]{{3.7, 1.2, 1.6}, {4.3, 1.2, 1.6}};
 
-    std::vector<double> left (static_cast<size_t> (numFrames), 0.0), right (left);
-    addDelayed (left, source, direct + 0.00025 * (1 + side), directGain * (1 - 0.15 * side));
-    addDelayed (right, source, direct + 0.00025 * (1 - side), directGain * (1 + 0.15 * side));
+    // The clap's first 30 ms hold all of it that matters to the room.
+    const auto clap = padded (dry, std::min (static_cast<int> (dry.size()), frames (0.030)));
 
-    // Early reflections: walls, floor and ceiling of a room about 8 x 6 x 3 m,
-    // arriving 2-35 ms after the direct sound, weaker the longer their path.
-    std::vector<double> earlyLeft (left.size(), 0.0), earlyRight (left.size(), 0.0);
-    for (int i = 0; i < 14; ++i)
+    // The direct sound and the early reflections, mirror image by mirror
+    // image: each bounce takes some of the top end (soft furnishings,
+    // plaster), so the arrivals are summed per bounce count and softened
+    // the more the more often they bounced.
+    std::vector<std::vector<double>> channels;
+    for (const auto& mic : mics)
     {
-        const auto lag = 0.002 + 0.033 * std::pow (random.uniform(), 1.3);
-        const auto path = distance + lag * 343.0;
-        const auto gain = 0.8 * directGain * (distance / path) * random.uniform (0.5, 0.9);
-        addDelayed (random.uniform() < 0.5 ? earlyLeft : earlyRight, source, direct + lag, gain);
-    }
-    soften (earlyLeft, 7000);
-    soften (earlyRight, 7000);
+        std::vector<std::vector<double>> byBounces;
+        for (const auto& arrival : shoebox.arrivals (source, mic, maxBounces, earlyReflectionsEnd))
+        {
+            const auto b = static_cast<size_t> (arrival.bounces);
+            if (byBounces.size() <= b)
+                byBounces.resize (b + 1, std::vector<double> (static_cast<size_t> (numFrames), 0.0));
+            addDelayed (byBounces[b], clap, arrival.delaySeconds, arrival.gain);
+        }
 
-    // Late tail.
+        std::vector<double> sum (static_cast<size_t> (numFrames), 0.0);
+        for (size_t b = 0; b < byBounces.size(); ++b)
+        {
+            if (b > 0)
+                soften (byBounces[b], 20000.0 / (1.0 + 0.25 * static_cast<double> (b)));
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] += byBounces[b][i];
+        }
+        channels.push_back (std::move (sum));
+    }
+    auto& left = channels[0];
+    auto& right = channels[1];
+
+    // The late, diffuse tail grows out of the reflections.
     FeedbackDelayNetwork::Settings settings;
     settings.delays = delayFrames ({9.7, 11.3, 13.1, 14.9, 17.3, 19.7, 23.1, 27.7});
-    settings.decayLow = 0.62;
-    settings.decayHigh = 0.2;
+    settings.decayLow = roomDecayLow;
+    settings.decayHigh = 0.34;
     settings.sampleRate = Microphones::sampleRate;
     FeedbackDelayNetwork tail (settings);
     tail.setInputGains (lineGains (random, settings.delays.size()));
@@ -151,14 +177,14 @@ juce::AudioBuffer<float> room (const std::vector<double>& dry, std::uint32_t pla
                          lineGains (roomOutputs, settings.delays.size()));
 
     std::vector<double> send (left.size(), 0.0), tailLeft (left.size()), tailRight (left.size());
-    addDelayed (send, source, direct + 0.008, 0.22);
+    addDelayed (send, clap, distance / ShoeboxRoom::speedOfSound + tailDelay, tailSend);
     soften (send, 9000);
     tail.process (send.data(), tailLeft.data(), tailRight.data(), numFrames);
 
     for (size_t i = 0; i < left.size(); ++i)
     {
-        left[i] += earlyLeft[i] + tailLeft[i];
-        right[i] += earlyRight[i] + tailRight[i];
+        left[i] += tailLeft[i];
+        right[i] += tailRight[i];
     }
 
     soften (left, 14000);

@@ -1,9 +1,12 @@
 #include "ReportImage.h"
 
+#include "core/ParameterIDs.h"
 #include "samples/RecordingCatalogue.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace
@@ -74,6 +77,7 @@ void drawPlot (juce::Graphics& g, const std::vector<const LibraryReport::Layer*>
     const auto x = [&] (int layer) { return static_cast<float> (plot.getX() + plot.getWidth() * (layer - 1) / 4.0); };
 
     juce::Path line;
+    bool started = false;
     for (const auto* l : layers)
     {
         const auto& v = l->*values;
@@ -84,31 +88,158 @@ void drawPlot (juce::Graphics& g, const std::vector<const LibraryReport::Layer*>
         for (const auto value : v)
             g.fillEllipse (x (l->layer) - 2, y (value * scale) - 2, 4, 4);
 
+        // A path that has only begun a sub-path still counts as empty, so
+        // the first point is remembered separately.
         const auto mean = scale * std::accumulate (v.begin(), v.end(), 0.0) / static_cast<double> (v.size());
-        if (line.isEmpty())
+        if (!started)
             line.startNewSubPath (x (l->layer), y (mean));
         else
             line.lineTo (x (l->layer), y (mean));
+        started = true;
     }
     g.setColour (juce::Colours::white);
     g.strokePath (line, juce::PathStrokeType (1.5f));
 }
+
+constexpr int playedHeight = 300;
+const juce::Colour typeColours[]{juce::Colour (0xffe08533), juce::Colour (0xff6fc3ff), juce::Colour (0xff8fd16a),
+                                 juce::Colour (0xffe05a9a)};
+
+// One plot of curves (x from 0 to 1, y in dB from -60 to 0) with a title and
+// axis labels at the given x positions.
+void drawCurves (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title,
+                 const std::vector<std::pair<double, juce::String>>& xTicks,
+                 const std::vector<std::pair<juce::Colour, std::vector<juce::Point<double>>>>& curves)
+{
+    constexpr double floorDb = -60;
+    g.setColour (juce::Colour (0xff1c1c1c));
+    g.fillRect (area);
+    g.setColour (juce::Colours::white);
+    g.setFont (13.0f);
+    g.drawText (title, area.removeFromTop (20), juce::Justification::centred);
+
+    const auto plot = area.reduced (36, 6).withTrimmedBottom (14).toFloat();
+    const auto toScreen = [&] (juce::Point<double> p)
+    {
+        const auto y = std::clamp (p.y, floorDb, 0.0);
+        return juce::Point<float> (plot.getX() + plot.getWidth() * static_cast<float> (p.x),
+                                   plot.getY() + plot.getHeight() * static_cast<float> (y / floorDb));
+    };
+
+    g.setFont (11.0f);
+    for (double db = 0; db >= floorDb; db -= 20)
+    {
+        const auto y = toScreen ({0, db}).y;
+        g.setColour (juce::Colour (0xff383838));
+        g.drawHorizontalLine (static_cast<int> (y), plot.getX(), plot.getRight());
+        g.setColour (juce::Colours::grey);
+        g.drawText (juce::String (static_cast<int> (db)), juce::Rectangle<float> (plot.getX() - 36, y - 7, 32, 14),
+                    juce::Justification::centredRight);
+    }
+    for (const auto& [x, label] : xTicks)
+    {
+        const auto p = toScreen ({x, floorDb});
+        g.setColour (juce::Colour (0xff383838));
+        g.drawVerticalLine (static_cast<int> (p.x), plot.getY(), plot.getBottom());
+        g.setColour (juce::Colours::grey);
+        g.drawText (label, juce::Rectangle<float> (p.x - 30, p.y + 2, 60, 12), juce::Justification::centred);
+    }
+
+    for (const auto& [colour, points] : curves)
+    {
+        juce::Path path;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (i == 0)
+                path.startNewSubPath (toScreen (points[i]));
+            else
+                path.lineTo (toScreen (points[i]));
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (1.6f));
+    }
+}
+
+void drawPlayed (juce::Graphics& g, const EngineReport::Report& played, juce::Rectangle<int> area)
+{
+    area = area.reduced (gap);
+    g.setColour (juce::Colours::white);
+    g.setFont (13.0f);
+    auto legend = area.removeFromTop (20);
+    g.drawText ("Played through the instrument, velocity 80:", legend.removeFromLeft (300),
+                juce::Justification::centredLeft);
+    for (size_t type = 0; type < std::size (typeColours); ++type)
+    {
+        g.setColour (typeColours[type]);
+        g.drawText (clapTypeNames[type], legend.removeFromLeft (80), juce::Justification::centredLeft);
+    }
+
+    std::vector<std::pair<juce::Colour, std::vector<juce::Point<double>>>> spectra, envelopes;
+    const auto octaves = std::log2 (20000.0 / 100.0);
+    for (const auto& c : played.claps)
+    {
+        if (c.velocity != 80)
+            continue;
+        const auto colour = typeColours[static_cast<size_t> (c.type) % std::size (typeColours)];
+
+        std::vector<juce::Point<double>> spectrum;
+        for (size_t i = 0; i < c.spectrumDb.size(); ++i)
+            spectrum.push_back ({std::log2 (EngineReport::spectrumBandHz (i) / 100.0) / octaves, c.spectrumDb[i]});
+        spectra.emplace_back (colour, std::move (spectrum));
+
+        std::vector<juce::Point<double>> envelope;
+        for (size_t ms = 0; ms < c.envelopeDb.size(); ++ms)
+            envelope.push_back (
+                {static_cast<double> (ms) / static_cast<double> (c.envelopeDb.size()), c.envelopeDb[ms]});
+        envelopes.emplace_back (colour, std::move (envelope));
+    }
+
+    std::vector<std::pair<double, juce::String>> frequencyTicks;
+    for (const auto hz : {100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0})
+        frequencyTicks.emplace_back (std::log2 (hz / 100.0) / octaves,
+                                     hz >= 1000 ? juce::String (hz / 1000.0) + "k" : juce::String (hz));
+    std::vector<std::pair<double, juce::String>> timeTicks;
+    for (int ms = 0; ms <= 500; ms += 100)
+        timeTicks.emplace_back (ms / 500.0, juce::String (ms) + " ms");
+
+    const auto half = (area.getWidth() - gap) / 2;
+    drawCurves (g, area.removeFromLeft (half), "Spectrum of the first 50 ms (dB, 1/12 octave)", frequencyTicks,
+                spectra);
+    area.removeFromLeft (gap);
+    drawCurves (g, area, "Level from the onset (dB, 5 ms RMS)", timeTicks, envelopes);
+}
+
+bool writePng (const juce::Image& image, const juce::File& png)
+{
+    png.deleteFile();
+    juce::FileOutputStream out (png);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
 } // namespace
 
-bool writeReportImage (const LibraryReport::Report& report, const juce::File& png)
+bool writeReportImage (const LibraryReport::Report* library, const EngineReport::Report* played, const juce::File& png)
 {
     using namespace RecordingCatalogue;
 
     std::vector<std::pair<int, int>> rows;
-    for (const auto& l : report.layers)
-        if (rows.empty() || rows.back() != std::pair{l.group, l.mic})
-            rows.emplace_back (l.group, l.mic);
+    if (library != nullptr)
+        for (const auto& l : library->layers)
+            if (rows.empty() || rows.back() != std::pair{l.group, l.mic})
+                rows.emplace_back (l.group, l.mic);
 
     const auto width = labelWidth + 7 * (cellWidth + gap);
-    const auto height = headerHeight + static_cast<int> (rows.size()) * (cellHeight + gap);
-    juce::Image image (juce::Image::RGB, width, height, true);
+    const auto libraryHeight =
+        library != nullptr ? headerHeight + static_cast<int> (rows.size()) * (cellHeight + gap) : 0;
+    const auto height = libraryHeight + (played != nullptr ? playedHeight : 0);
+    juce::Image image (juce::Image::RGB, width, std::max (height, 1), true);
     juce::Graphics g (image);
     g.fillAll (juce::Colour (0xff101010));
+
+    if (played != nullptr)
+        drawPlayed (g, *played, {0, libraryHeight, width, playedHeight});
+
+    if (library == nullptr)
+        return writePng (image, png);
+
+    const auto& report = *library;
     g.setFont (13.0f);
     g.setColour (juce::Colours::white);
 
@@ -142,7 +273,5 @@ bool writeReportImage (const LibraryReport::Report& report, const juce::File& pn
                   {plotX + cellWidth + gap, top, cellWidth, cellHeight});
     }
 
-    png.deleteFile();
-    juce::FileOutputStream out (png);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    return writePng (image, png);
 }

@@ -1,0 +1,68 @@
+#include "EnginePlayer.h"
+
+#include "core/KV7AudioProcessor.h"
+#include "core/ParameterIDs.h"
+
+namespace
+{
+constexpr int blockSize = 512;
+
+// Setting the value by its text goes through the same conversion a host uses.
+void set (KV7AudioProcessor& processor, const char* id, const juce::String& text)
+{
+    if (auto* parameter = processor.getParameterTree().getParameter (id))
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+}
+
+juce::File madeDefault (const juce::File& dataFile)
+{
+    SampleManager::setDefaultDataFileOverride (dataFile);
+    return dataFile;
+}
+} // namespace
+
+EnginePlayer::EnginePlayer (const juce::File& file)
+    : dataFile (madeDefault (file))
+{
+    library->loadAll (-1);
+}
+
+EnginePlayer::~EnginePlayer() = default;
+
+juce::String EnginePlayer::problem() const
+{
+    return library->getState() == SampleManager::loaded ? juce::String() : library->getErrorMessage();
+}
+
+juce::AudioBuffer<float> EnginePlayer::play (int note, int velocity, double seconds) const
+{
+    const auto processor = std::make_unique<KV7AudioProcessor>();
+    set (*processor, ParamIDs::clappers, "1");
+    // The rhythm would only add claps of its own; the sound of a note is untouched.
+    set (*processor, ParamIDs::autoRhythm, "Off");
+    processor->setNonRealtime (true);
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    const auto total = static_cast<int> (seconds * sampleRate);
+    const int channels = std::max (2, processor->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> out (2, total);
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const auto n = std::min (blockSize, total - start);
+        block.setSize (channels, n, false, false, true);
+        block.clear();
+        midi.clear();
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)), 0);
+
+        processor->processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, block, ch, 0, n);
+    }
+
+    processor->releaseResources();
+    return out;
+}
