@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Plays the built plug-ins in a real DAW, headless: Ardour 7 (Debian's ardour
+# package) builds a session with one MIDI track and the plug-in as its
+# instrument (LV2 and VST3), notes 60, 62, 64 and 65 on beats 1 to 4 at
+# 120 bpm, and saves it; ardour7-export then reopens each session and renders
+# it at once, while the plug-in is still loading its library. The exported
+# audio must hold every note, the auto-rhythm on beats 2 and 4, nothing
+# non-finite or absurd, and the recalled settings (the volume by its level,
+# the clapper count in the plug-in's saved state).
+#
+# Usage: tests/hosts/ardour-flow.sh [BUILD_DIR]     (default: build)
+# Needs ardour7-lua, ardour7-export, python3 and the installed clap library.
+# Ardour itself sometimes hangs or crashes on exit: each step has a time-out
+# and one retry, and its result is judged by the file it wrote.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+artefacts="$build/modules/Ostinel_artefacts/Release"
+lv2_uri="https://tesselby.com/plugins/ostinel"
+vst3_class="5653544F736E6C6F7374696E656C0000"
+
+for tool in ardour7-lua ardour7-export python3; do
+    command -v "$tool" >/dev/null || { echo "ardour-flow: $tool is not installed" >&2; exit 1; }
+done
+if [ ! -f /opt/Tesselby/Ostinel/OSLData.bin ]; then
+    echo "ardour-flow: no clap library at /opt/Tesselby/Ostinel/OSLData.bin" >&2
+    exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# Ardour's configuration, caches and plug-in folders live in a home of our own.
+export HOME="$work/home"
+mkdir -p "$HOME/.vst3" "$work/lv2"
+ln -s "$artefacts/VST3/Ostinel.vst3" "$HOME/.vst3/Ostinel.vst3"
+ln -s "$artefacts/LV2/Ostinel.lv2" "$work/lv2/Ostinel.lv2"
+export LV2_PATH="$work/lv2"
+# Ardour's Lua runner only reads the scan cache for VST3 plug-ins.
+LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner \
+    "$HOME/.vst3/Ostinel.vst3" >"$work/scan.log" 2>&1 || { cat "$work/scan.log"; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# build_session NAME FORMAT PLUGIN SETTINGS
+build_session() {
+    local attempt
+    for attempt in 1 2; do
+        rm -rf "${work:?}/$1"
+        OSTINEL_SESSION="$work/$1" OSTINEL_FORMAT="$2" OSTINEL_PLUGIN="$3" OSTINEL_SET="$4" \
+            timeout 120 ardour7-lua "$here/ardour-session.lua" >"$work/$1.lua.log" 2>&1
+        grep -q "SESSION SAVED" "$work/$1.lua.log" && [ -f "$work/$1/$1.ardour" ] && return 0
+    done
+    grep -E "FAIL|rror" "$work/$1.lua.log" | head -5
+    return 1
+}
+
+# export_session NAME: renders the session's range to NAME.wav (32-bit float).
+export_session() {
+    local attempt
+    for attempt in 1 2; do
+        rm -f "$work/$1.wav"
+        timeout 180 ardour7-export -b float -o "$work/$1.wav" "$work/$1" "$1" >"$work/$1.export.log" 2>&1
+        # Ardour may crash on its way out after writing the file.
+        [ -s "$work/$1.wav" ] && grep -q "Done" "$work/$1.export.log" && return 0
+    done
+    tail -5 "$work/$1.export.log"
+    return 1
+}
+
+peak_of() { python3 "$here/check-export.py" "$1" --onsets "" 2>/dev/null | sed -n 's/.*peak \([0-9.]*\),.*/\1/p'; }
+
+rhythm_and_notes="0,0.5,1,1.5,2.5,3.5,4.5,5.5,6.5,7.5"
+notes_only="0,0.5,1,1.5"
+
+for format in LV2 VST3; do
+    plugin="$lv2_uri"
+    [ "$format" = VST3 ] && plugin="$vst3_class"
+    echo "== $format"
+
+    # Defaults: the notes and the auto-rhythm.
+    name="default-$format"
+    if build_session "$name" "$format" "$plugin" "" && export_session "$name"; then
+        python3 "$here/check-export.py" "$work/$name.wav" --onsets "$rhythm_and_notes" --peak-above 0.1 \
+            || fail "$format defaults"
+    else
+        fail "$format: no session or no export with the defaults"
+        continue
+    fi
+
+    # Set values, recalled when the session reopens: no rhythm (every note on
+    # its own), eight clappers, the volume halved.
+    name="set-$format"
+    if build_session "$name" "$format" "$plugin" "auto_rhythm:Rhythm Swellor On=0,clappers:Clappers=8,volume:Volume=0.35" \
+        && export_session "$name"; then
+        python3 "$here/check-export.py" "$work/$name.wav" --onsets "$notes_only" || fail "$format set values"
+        ratio=$(python3 -c "print(round($(peak_of "$work/$name.wav") / $(peak_of "$work/default-$format.wav"), 3))")
+        echo "$format: peak at volume 0.35 / peak at the default volume = $ratio"
+        python3 -c "import sys; sys.exit(0 if $ratio < 0.5 else 1)" || fail "$format: the volume was not recalled"
+        clappers=$(python3 "$here/saved-value.py" "$work/$name" clappers)
+        echo "$format: Clappers in the saved state = $clappers"
+        [ "$clappers" = "8.0" ] || fail "$format: Clappers 8 is not in the saved state"
+    else
+        fail "$format: no session or no export with set values"
+    fi
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "ardour-flow: $failures failure(s)"
+    exit 1
+fi
+echo "ardour-flow: all checks passed"

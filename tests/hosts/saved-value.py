@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Prints the value of one plug-in parameter as a saved Ardour session holds
+it in the plug-in's own state (not the host's copy of the control).
+
+Usage: saved-value.py SESSION_DIR PARAMETER_ID
+
+The state is the plug-in's XML, inside the VST3 chunk of the session file
+(standard base64) or inside the LV2 state file (the framework's base64:
+"<size>." then 6-bit digits, least significant first).
+"""
+import base64
+import pathlib
+import re
+import sys
+
+DIGITS = '.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+'
+
+
+def framework_base64(text):
+    size, _, digits = text.partition('.')
+    value = 0
+    for i, c in enumerate(digits):
+        value |= DIGITS.index(c) << (6 * i)
+    return value.to_bytes(int(size) + 8, 'little')[:int(size)]
+
+
+def states(folder):
+    for path in pathlib.Path(folder).rglob('*'):
+        if path.suffix == '.ardour':
+            for chunk in re.findall(r'<chunk>\s*([A-Za-z0-9+/=\s]+?)\s*</chunk>', path.read_text()):
+                yield base64.b64decode(''.join(chunk.split()))
+        elif path.name == 'state.ttl':
+            for text in re.findall(r'StateString> "(\d+\.[^"]+)"', path.read_text()):
+                yield framework_base64(text)
+
+
+def main():
+    folder, parameter = sys.argv[1], sys.argv[2]
+    pattern = re.compile(rb'id="%s" value="([-0-9.e]+)"' % re.escape(parameter.encode()))
+    for state in states(folder):
+        match = pattern.search(state)
+        if match:
+            print(float(match.group(1)))
+            return 0
+    print('no saved state holds %s' % parameter, file=sys.stderr)
+    return 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
