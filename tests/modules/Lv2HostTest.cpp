@@ -8,12 +8,15 @@
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <cmath>
@@ -407,4 +410,56 @@ TEST (Lv2Host, PropertiesReportTheRealValues)
     ASSERT_EQ (restored.size(), described.size());
     EXPECT_FLOAT_EQ (restored.at (clappers), 7.0f);
     EXPECT_NEAR (restored.at (volume), 0.35f, 1.0e-6f);
+}
+
+// The editor, opened the way an LV2 host opens it: through the UI descriptor,
+// with the plug-in instance handed over by the instance-access feature and a
+// window of the host's as its parent, driven by the idle interface; several
+// times on one instance. Needs an X display (CTest runs it in a virtual one).
+TEST (Lv2Editor, OpensAndClosesOnTheHostsInstance)
+{
+    Display* const display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    UridMap urids;
+    HostedPlugin host (urids);
+    ASSERT_TRUE (host.isLoaded()) << dlerror();
+    const auto entry = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (host.library, "lv2ui_descriptor"));
+    ASSERT_NE (entry, nullptr);
+    const LV2UI_Descriptor* ui = entry (0);
+    ASSERT_NE (ui, nullptr);
+
+    const Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1200, 900, 0, 0, 0);
+    XMapWindow (display, parent);
+    XFlush (display);
+
+    const LV2_Feature instanceAccess{LV2_INSTANCE_ACCESS_URI, host.plugin};
+    const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*> (parent)};
+    const LV2_Feature mapFeature{LV2_URID__map, &urids.feature};
+    const LV2_Feature* features[]{&instanceAccess, &parentFeature, &mapFeature, nullptr};
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        LV2UI_Widget widget = nullptr;
+        const LV2UI_Handle editor = ui->instantiate (
+            ui, OSTINEL_LV2_URI, OSTINEL_LV2_BUNDLE "/",
+            [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, nullptr, &widget, features);
+        ASSERT_NE (editor, nullptr);
+        EXPECT_NE (widget, nullptr);
+
+        const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
+        ASSERT_NE (idle, nullptr);
+        for (int i = 0; i < 20; ++i)
+        {
+            EXPECT_EQ (idle->idle (editor), 0);
+            host.run (announcedBlock); // the plug-in keeps playing meanwhile
+        }
+
+        ui->cleanup (editor);
+    }
+
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
 }
