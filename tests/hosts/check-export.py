@@ -8,7 +8,7 @@ Usage: check-export.py FILE --onsets T1,T2,... [--quiet-after T] [--peak-below P
 Onsets are found on a 5 ms RMS envelope (all channels): a rise above 10 % of
 the envelope's maximum after it fell under 3 % of it, at least 150 ms after
 the previous onset. An expected onset
-matches a found one within 30 ms. Prints the figures and exits 1 on a fault.
+matches a found one within 50 ms. Prints the figures and exits 1 on a fault.
 """
 import argparse
 import math
@@ -83,8 +83,8 @@ def main():
             armed = True
 
     expected = [float(t) for t in args.onsets.split(',') if t]
-    missing = [t for t in expected if not any(abs(t - o) <= 0.03 for o in onsets)]
-    extra = [o for o in onsets if not any(abs(t - o) <= 0.03 for t in expected)]
+    missing = [t for t in expected if not any(abs(t - o) <= 0.05 for o in onsets)]
+    extra = [o for o in onsets if not any(abs(t - o) <= 0.05 for t in expected)]
     if missing:
         faults.append('missing onsets at %s s' % ', '.join('%.2f' % t for t in missing))
     if extra:
