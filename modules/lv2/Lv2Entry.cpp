@@ -1,7 +1,8 @@
 // The LV2 entry points of the plug-in: a thin layer over the framework's LV2
 // client (whose entry points this target compiles under other names, see
 // modules/CMakeLists.txt). The layer adds what the client leaves out:
-//  - the musical position of hosts that send it as bar and beat in the bar;
+//  - it reads the musical position of hosts that send it as bar and beat in
+//    the bar, which the client ignores;
 //  - it answers the host's patch:Get with the parameters' current values, and
 //    reports them all after instantiation and after a state restore, so that
 //    a host's controls show the plug-in's real values;
