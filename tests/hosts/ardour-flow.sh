@@ -5,8 +5,9 @@
 # 120 bpm, and saves it; ardour7-export then reopens each session and renders
 # it at once, while the plug-in is still loading its library. The exported
 # audio must hold every note, the auto-rhythm on beats 2 and 4, nothing
-# non-finite or absurd, and the recalled settings (the volume by its level,
-# the clapper count in the plug-in's saved state).
+# non-finite or absurd, and the recalled settings (the volume by the level
+# against the same session at the default volume, the clapper count in the
+# plug-in's saved state).
 #
 # Usage: tests/hosts/ardour-flow.sh [BUILD_DIR]     (default: build)
 # Needs ardour7-lua, ardour7-export, python3 and the installed clap library.
@@ -69,10 +70,12 @@ export_session() {
     return 1
 }
 
-peak_of() { python3 "$here/check-export.py" "$1" --onsets "" 2>/dev/null | sed -n 's/.*peak \([0-9.]*\),.*/\1/p'; }
+rms_of() { python3 "$here/check-export.py" "$1" --onsets "" 2>/dev/null | sed -n 's/.*rms \([0-9.]*\),.*/\1/p'; }
 
 rhythm_and_notes="0,0.5,1,1.5,2.5,3.5,4.5,5.5,6.5,7.5"
 notes_only="0,0.5,1,1.5"
+no_rhythm="auto_rhythm:Rhythm Swellor On=0"
+eight="clappers:Clappers=8"
 
 for format in LV2 VST3; do
     plugin="$lv2_uri"
@@ -90,13 +93,15 @@ for format in LV2 VST3; do
     fi
 
     # Set values, recalled when the session reopens: no rhythm (every note on
-    # its own), eight clappers, the volume halved.
+    # its own), eight clappers and the volume halved; and the same without
+    # the volume, the level to compare with.
     name="set-$format"
-    if build_session "$name" "$format" "$plugin" "auto_rhythm:Rhythm Swellor On=0,clappers:Clappers=8,volume:Volume=0.35" \
-        && export_session "$name"; then
+    if build_session "$name" "$format" "$plugin" "$no_rhythm,$eight,volume:Volume=0.35" && export_session "$name" \
+        && build_session "full-$format" "$format" "$plugin" "$no_rhythm,$eight" && export_session "full-$format"; then
         python3 "$here/check-export.py" "$work/$name.wav" --onsets "$notes_only" || fail "$format set values"
-        ratio=$(python3 -c "print(round($(peak_of "$work/$name.wav") / $(peak_of "$work/default-$format.wav"), 3))")
-        echo "$format: peak at volume 0.35 / peak at the default volume = $ratio"
+        python3 "$here/check-export.py" "$work/full-$format.wav" --onsets "$notes_only" || fail "$format full volume"
+        ratio=$(python3 -c "print(round($(rms_of "$work/$name.wav") / $(rms_of "$work/full-$format.wav"), 3))")
+        echo "$format: level at volume 0.35 / level at the default volume (RMS) = $ratio"
         python3 -c "import sys; sys.exit(0 if $ratio < 0.5 else 1)" || fail "$format: the volume was not recalled"
         clappers=$(python3 "$here/saved-value.py" "$work/$name" clappers)
         echo "$format: Clappers in the saved state = $clappers"

@@ -94,8 +94,9 @@ def main():
     if args.peak_above is not None and peak <= args.peak_above:
         faults.append('peak %.4f not above %.4f' % (peak, args.peak_above))
 
-    print('%s: %d frames at %d Hz, peak %.4f, onsets %s'
-          % (args.file, frames, rate, peak, ', '.join('%.3f' % o for o in onsets)))
+    rms = math.sqrt(sum(v * v for v in clean) / len(clean)) if clean else 0.0
+    print('%s: %d frames at %d Hz, peak %.4f, rms %.5f, onsets %s'
+          % (args.file, frames, rate, peak, rms, ', '.join('%.3f' % o for o in onsets)))
     for fault in faults:
         print('FAULT: ' + fault)
     return 1 if faults else 0
