@@ -39,8 +39,9 @@ std::vector<uint64_t> sequenceOf (const std::vector<uint32_t>& words, uint32_t d
     seq->atom.type = 5;
     seq->atom.size =
         declaredSize != 0 ? declaredSize : static_cast<uint32_t> (sizeof (LV2_Atom_Sequence_Body) + words.size() * 4);
-    std::memcpy (reinterpret_cast<uint8_t*> (storage.data()) + sizeof (LV2_Atom_Sequence), words.data(),
-                 words.size() * 4);
+    if (!words.empty())
+        std::memcpy (reinterpret_cast<uint8_t*> (storage.data()) + sizeof (LV2_Atom_Sequence), words.data(),
+                     words.size() * 4);
     return storage;
 }
 
