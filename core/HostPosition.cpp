@@ -2,6 +2,9 @@
 
 #include "core/PlayHeadPosition.h"
 
+#include <algorithm>
+#include <cmath>
+
 juce::AudioPlayHead::CurrentPositionInfo HostPosition::next (juce::AudioPlayHead* playHead, int hostBlockLength,
                                                              double sampleRate) noexcept
 {
