@@ -14,19 +14,17 @@
 
 namespace lv2
 {
-// Calls onObject (otype, body, size) for each event whose body is an object
-// (atom:Object or atom:Blank, given as URIDs); body points at the object's
-// properties, after its id and type, and size is their length in bytes.
+// Calls onEvent (event, body) for each event of the sequence whose body lies
+// inside it; body points at the event's body, event.body.size bytes long. The
+// sequence's type is not checked: the caller knows what it holds.
 template <typename Callback>
-void forEachObject (const LV2_Atom_Sequence* sequence, LV2_URID atomSequence, LV2_URID atomObject, LV2_URID atomBlank,
-                    Callback&& onObject)
+void forEachEvent (const LV2_Atom_Sequence& sequence, Callback&& onEvent)
 {
-    if (sequence == nullptr || sequence->atom.type != atomSequence ||
-        sequence->atom.size < sizeof (LV2_Atom_Sequence_Body))
+    if (sequence.atom.size < sizeof (LV2_Atom_Sequence_Body))
         return;
 
-    const auto* base = reinterpret_cast<const uint8_t*> (&sequence->body);
-    const uint32_t end = sequence->atom.size;
+    const auto* base = reinterpret_cast<const uint8_t*> (&sequence.body);
+    const uint32_t end = sequence.atom.size;
     uint32_t offset = sizeof (LV2_Atom_Sequence_Body);
 
     while (end - offset >= sizeof (LV2_Atom_Event))
@@ -37,21 +35,37 @@ void forEachObject (const LV2_Atom_Sequence* sequence, LV2_URID atomSequence, LV
         if (event.body.size > available)
             return;
 
-        if ((event.body.type == atomObject || event.body.type == atomBlank) &&
-            event.body.size >= sizeof (LV2_Atom_Object_Body))
-        {
-            LV2_Atom_Object_Body object;
-            const auto* body = base + offset + sizeof (LV2_Atom_Event);
-            std::memcpy (&object, body, sizeof (object));
-            onObject (object.otype, body + sizeof (object),
-                      static_cast<uint32_t> (event.body.size - sizeof (LV2_Atom_Object_Body)));
-        }
+        onEvent (event, base + offset + sizeof (LV2_Atom_Event));
 
         const uint64_t step = lv2_atom_pad_size (static_cast<uint32_t> (sizeof (LV2_Atom_Event)) + event.body.size);
         if (step > end - offset)
             return;
         offset += static_cast<uint32_t> (step);
     }
+}
+
+// Calls onObject (otype, body, size) for each event whose body is an object
+// (atom:Object or atom:Blank, given as URIDs); body points at the object's
+// properties, after its id and type, and size is their length in bytes.
+template <typename Callback>
+void forEachObject (const LV2_Atom_Sequence* sequence, LV2_URID atomSequence, LV2_URID atomObject, LV2_URID atomBlank,
+                    Callback&& onObject)
+{
+    if (sequence == nullptr || sequence->atom.type != atomSequence)
+        return;
+
+    forEachEvent (*sequence,
+                  [&] (const LV2_Atom_Event& event, const uint8_t* body)
+                  {
+                      if ((event.body.type != atomObject && event.body.type != atomBlank) ||
+                          event.body.size < sizeof (LV2_Atom_Object_Body))
+                          return;
+
+                      LV2_Atom_Object_Body object;
+                      std::memcpy (&object, body, sizeof (object));
+                      onObject (object.otype, body + sizeof (object),
+                                static_cast<uint32_t> (event.body.size - sizeof (LV2_Atom_Object_Body)));
+                  });
 }
 
 // Calls onProperty (key, valueType, value, valueSize) for each property of an

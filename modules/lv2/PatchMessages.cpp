@@ -104,25 +104,7 @@ bool appendPropertyValue (LV2_Atom_Sequence& sequence, uint32_t capacity, const 
 int64_t lastEventFrame (const LV2_Atom_Sequence& sequence) noexcept
 {
     int64_t last = 0;
-    if (sequence.atom.size < sizeof (LV2_Atom_Sequence_Body))
-        return last;
-
-    const auto* base = reinterpret_cast<const uint8_t*> (&sequence.body);
-    const uint32_t end = sequence.atom.size;
-    uint32_t offset = sizeof (LV2_Atom_Sequence_Body);
-
-    while (end - offset >= sizeof (LV2_Atom_Event))
-    {
-        LV2_Atom_Event event;
-        std::memcpy (&event, base + offset, sizeof (event));
-        last = event.time.frames;
-
-        const uint64_t step = lv2_atom_pad_size (static_cast<uint32_t> (sizeof (LV2_Atom_Event)) + event.body.size);
-        if (step > end - offset)
-            break;
-        offset += static_cast<uint32_t> (step);
-    }
-
+    forEachEvent (sequence, [&] (const LV2_Atom_Event& event, const uint8_t*) { last = event.time.frames; });
     return last;
 }
 } // namespace lv2
