@@ -52,6 +52,17 @@ int tagCountOf (std::string_view text)
     return tags;
 }
 
+bool referencesAreShort (std::string_view text)
+{
+    for (auto amp = text.find ('&'); amp != std::string_view::npos; amp = text.find ('&', amp + 1))
+    {
+        const auto reference = text.substr (amp, static_cast<size_t> (maxReferenceLength));
+        if (reference.find (';') == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
@@ -75,8 +86,9 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     if (!juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
-    const auto tags = tagCountOf (std::string_view (text, static_cast<size_t> (length)));
-    if (tags < 0 || tags > maxTags)
+    const std::string_view view (text, static_cast<size_t> (length));
+    const auto tags = tagCountOf (view);
+    if (tags < 0 || tags > maxTags || !referencesAreShort (view))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));

@@ -21,11 +21,19 @@ inline constexpr juce::uint32 magic = 0x21324356;
 // limit leaves a wide margin; at its depth the reader needs about 100 KiB.
 inline constexpr int maxTags = 256;
 
+// The framework's reader looks for the ';' of every '&' in the rest of the
+// text and, when there is none, goes on reading after the '&', so a run of
+// bare '&' costs time that grows with the square of the text (64 KiB of them
+// took seconds). States write only the standard references, the longest
+// being a numeric one; a '&' without a ';' this close is refused.
+inline constexpr int maxReferenceLength = 32;
+
 // The XML of a state block, or null when the block is not one: 8 bytes or
 // fewer, another magic number, a stored length of 0 or less, text that is not
 // UTF-8, has a document type declaration (states never have one, and its
 // entities could add markup the tag count does not see), has more than
-// maxTags tags, or does not parse. A stored length beyond the block
+// maxTags tags, a '&' that does not start a reference of at most
+// maxReferenceLength bytes, or does not parse. A stored length beyond the block
 // is cut to the bytes present, and the text ends at its first zero byte.
 // An attribute repeated in one element keeps only its first value, which is
 // the one the framework reads.
@@ -35,4 +43,7 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 // CDATA sections too): a bound on how deep any reader can nest. -1 when the
 // text has a document type declaration.
 int tagCountOf (std::string_view text);
+
+// True when every '&' in the text has its ';' within maxReferenceLength bytes.
+bool referencesAreShort (std::string_view text);
 } // namespace StateXml

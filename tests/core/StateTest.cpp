@@ -177,6 +177,10 @@ TEST (State, RejectedBlocksLeaveTheStateAlone)
     }
     blocks.push_back (makeBlock ("<!DOCTYPE KV-7 [<!ENTITY e \"&e;\">]><KV-7><PARAM id=\"clappers\" value=\"2\"/>"
                                  "<X a=\"&e;\"/></KV-7>"));
+    // A run of bare '&', which the framework's reader scans the rest of the
+    // text for each of (a fuzzed block of them took seconds to read).
+    blocks.push_back (makeBlock ("<KV-7><PARAM id=\"clappers\" value=\"2\"/><X>" +
+                                 juce::String::repeatedString ("&", 60000) + "</X></KV-7>"));
 
     for (size_t i = 0; i < blocks.size(); ++i)
     {
@@ -240,6 +244,24 @@ TEST (State, TagCountBoundsAnyNesting)
 
     for (const auto& c : cases)
         EXPECT_EQ (StateXml::tagCountOf (c.text), c.tags) << c.text;
+}
+
+// What a save writes passes; a '&' that starts no short reference does not.
+TEST (State, ReferencesMustBeShort)
+{
+    const std::pair<std::string, bool> cases[]{
+        {"<a x=\"&amp;&lt;&gt;&quot;&apos;\">&#1114111;&#x10FFFF;</a>", true},
+        {"no references at all", true},
+        {"<a>&</a>", false},
+        {"<a>& amp;</a>", true}, // malformed, but the reader's scan for it ends at once
+        {"&" + std::string (30, 'x') + ";", true},
+        {"&" + std::string (31, 'x') + ";", false},
+        {"<a>&amp;&</a>", false},
+        {"<a>text&", false},
+    };
+
+    for (const auto& [text, accepted] : cases)
+        EXPECT_EQ (StateXml::referencesAreShort (text), accepted) << text;
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
