@@ -4,12 +4,11 @@
 #include "core/ParameterLayout.h"
 #include "core/ParameterTexts.h"
 #include "core/PlayHeadPosition.h"
-
 #include "core/StateXml.h"
-#include <utility>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
