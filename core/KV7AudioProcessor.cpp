@@ -287,20 +287,34 @@ void KV7AudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = StateXml::read (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
+    auto [xml, error] = StateXml::read (data, sizeInBytes);
+    if (xml == nullptr && error.isEmpty())
+        error = "unreadable";
+    else if (xml != nullptr && !xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        error = "the root element is <" + xml->getTagName() + ">, not <" + stateType + ">";
 
-    if (!xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    // A refused block changes nothing. A host that keeps offering the same
+    // damaged project would repeat the message, so each instance says it once.
+    if (error.isNotEmpty())
+    {
+        if (!stateRefusalLogged.exchange (true))
+            juce::Logger::writeToLog ("Ostinel: a saved state was damaged and is ignored (" + error +
+                                      "); the current settings stay.");
         return;
+    }
 
+    applyState (*xml);
+}
+
+void KV7AudioProcessor::applyState (const juce::XmlElement& xml)
+{
     // A parameter the block does not mention keeps its current value: give it
     // a child holding that value before the tree takes over (the framework
     // would otherwise reset it to its default). A value that is not a number
     // ("nan" reads as one) counts as no value, so the parameter takes its
     // default: the framework would pass NaN through its range and into the
     // engine.
-    auto newState = juce::ValueTree::fromXml (*xml);
+    auto newState = juce::ValueTree::fromXml (xml);
     for (auto* p : getParameters())
         if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
         {

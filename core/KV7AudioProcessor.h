@@ -51,6 +51,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // Takes the parameter values of a state's root element, read and checked
+    // by setStateInformation (message thread).
+    void applyState (const juce::XmlElement& state);
 
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -124,6 +127,8 @@ private:
     // the message thread sets it, the audio thread takes it with one exchange,
     // so a request is never lost between reading and clearing a flag.
     std::atomic<int> previewRequest{0};
+    // Whether a refused state block has been reported.
+    std::atomic<bool> stateRefusalLogged{false};
     KV7Settings settings;
     VoicePool voicePool;
 

@@ -3,47 +3,31 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
-#include <string_view>
 
 // Reading the plug-in state block: the framework's binary wrapper (magic
 // number, stored length, UTF-8 XML text) around the parameter tree's XML.
-// Hosts hand back whatever their project files hold, so the text is checked
-// before the framework's XML reader sees it; blocks it could not survive count
-// as blocks that do not parse.
+// Hosts hand back whatever their project files hold, so the text is read by
+// our own strict reader (core/StrictXml.h), never by the framework's: a block
+// that is not what a save writes is refused whole, in time linear in its size.
 namespace StateXml
 {
 inline constexpr juce::uint32 magic = 0x21324356;
 
-// The framework's XML reader recurses once per level of nesting and runs out
-// of stack on a deep enough block, and hosts call us on threads with small
-// stacks. Nesting cannot be deeper than the number of tags, so a block with
-// more tags than a state ever has (54, with 51 parameters) is refused. The
-// limit leaves a wide margin; at its depth the reader needs about 100 KiB.
-inline constexpr int maxTags = 256;
+// A state is about 3 KiB; anything larger than this is refused before a
+// single byte of it is read.
+inline constexpr int maxBlockBytes = 64 * 1024;
 
-// The framework's reader looks for the ';' of every '&' in the rest of the
-// text and, when there is none, goes on reading after the '&', so a run of
-// bare '&' costs time that grows with the square of the text (64 KiB of them
-// took seconds). States write only the standard references, the longest
-// being a numeric one; a '&' without a ';' this close is refused.
-inline constexpr int maxReferenceLength = 32;
+struct Read
+{
+    // The state's root element with its children, or null when refused.
+    std::unique_ptr<juce::XmlElement> xml;
+    // Why the block was refused; empty when it was read.
+    juce::String error;
+};
 
-// The XML of a state block, or null when the block is not one: 8 bytes or
-// fewer, another magic number, a stored length of 0 or less, text that is not
-// UTF-8, has a document type declaration (states never have one, and its
-// entities could add markup the tag count does not see), has more than
-// maxTags tags, a '&' that does not start a reference of at most
-// maxReferenceLength bytes, or does not parse. A stored length beyond the block
-// is cut to the bytes present, and the text ends at its first zero byte.
-// An attribute repeated in one element keeps only its first value, which is
-// the one the framework reads.
-std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
-
-// The number of '<' in XML text, wherever they stand (in quotes, comments or
-// CDATA sections too): a bound on how deep any reader can nest. -1 when the
-// text has a document type declaration.
-int tagCountOf (std::string_view text);
-
-// True when every '&' in the text has its ';' within maxReferenceLength bytes.
-bool referencesAreShort (std::string_view text);
+// Refuses a block longer than maxBlockBytes, of 8 bytes or fewer, with another
+// magic number, a stored length of 0 or less, or text the strict reader
+// refuses. A stored length beyond the block is cut to the bytes present, and
+// the text ends at its first zero byte (saves end with one).
+Read read (const void* data, int sizeInBytes);
 } // namespace StateXml

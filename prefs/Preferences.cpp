@@ -1,6 +1,5 @@
 #include "prefs/Preferences.h"
 
-#include "core/StateXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,28 +24,6 @@ void showSaveWarning (const juce::String& title, const juce::String& message)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
-// The framework's XML reader recurses once per level of nesting, and a
-// damaged file deep enough overflows the stack of the host's message thread.
-// A file with more tags than any preferences file needs is set aside under
-// another name (kept, not deleted) before the properties file reads it.
-const juce::File& setAsideIfUnsafeToRead (const juce::File& file)
-{
-    if (file.existsAsFile())
-    {
-        juce::MemoryBlock data;
-        const auto size = file.getSize();
-        if (size > 1024 * 1024 || !file.loadFileAsData (data) ||
-            [&]
-            {
-                const auto tags =
-                    StateXml::tagCountOf (std::string_view (static_cast<const char*> (data.getData()), data.getSize()));
-                return tags < 0 || tags > StateXml::maxTags;
-            }())
-            file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false));
-    }
-    return file;
-}
-
 Preferences::SaveFailureReporter& saveFailureReporter()
 {
     static Preferences::SaveFailureReporter reporter = showSaveWarning;
@@ -60,7 +37,7 @@ Preferences::Preferences()
 }
 
 Preferences::Preferences (const juce::File& file)
-    : properties (setAsideIfUnsafeToRead (file), fileOptions())
+    : properties (file)
 {
     properties.addChangeListener (this);
 }
@@ -69,17 +46,10 @@ Preferences::~Preferences()
 {
     properties.removeChangeListener (this);
 
-    // The properties file writes unsaved changes when it goes; a file the
-    // user made read-only stays as it is (a rename would replace it anyway).
+    // The store writes unsaved changes when it goes; a file the user made
+    // read-only stays as it is (a rename would replace it anyway).
     if (!fileIsWritable())
         properties.setNeedsToBeSaved (false);
-}
-
-juce::PropertiesFile::Options Preferences::fileOptions()
-{
-    // The framework's defaults: XML, saved 3000 ms after a change, per user,
-    // case-sensitive keys, no inter-process lock.
-    return {};
 }
 
 juce::File Preferences::defaultFile()
@@ -172,8 +142,8 @@ void Preferences::saveNow()
 
     // Saving replaces the file through a rename, which would also replace a
     // file the user made read-only: such a file counts as a failed save, and
-    // the properties file's own save timer must not write it later either.
-    // The values stay in memory.
+    // the store must not write it when it goes either. The values stay in
+    // memory.
     if (!fileIsWritable())
         properties.setNeedsToBeSaved (false);
     else if (properties.save())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prefs/PreferencesFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
@@ -71,12 +73,10 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
 private:
-    static juce::PropertiesFile::Options fileOptions();
-
     // Writes the file when something changed, reporting a failure.
     void saveNow();
     bool fileIsWritable() const;
 
-    juce::PropertiesFile properties;
+    PreferencesFile properties;
     std::unordered_set<Listener*> listeners;
 };

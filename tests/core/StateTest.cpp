@@ -1,6 +1,13 @@
 #include "core/KV7AudioProcessor.h"
+#include "core/LegacyStateReader.h"
+#include "core/StateXml.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <tuple>
 
 namespace
 {
@@ -222,48 +229,6 @@ TEST (State, RandomBytesNeverCrash)
     EXPECT_EQ (allValues (processor), before);
 }
 
-// The tag count stands between a block and the framework's recursive XML
-// reader, so it must never count less than the reader could nest, whatever
-// quotes, comments or spacing make of the text.
-TEST (State, TagCountBoundsAnyNesting)
-{
-    struct Case
-    {
-        const char* text;
-        int tags;
-    };
-    const Case cases[]{
-        {"<?xml version=\"1.0\"?> <KV-7><PARAM id=\"a\" value=\"1\"/></KV-7>", 4},
-        {"<a x=\"/>\"><b y='>'><c/></b></a>", 5},
-        {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 9},
-        {"<a x=\"</a></a>\"><a><a>", 5}, // end tags inside quotes end nothing
-        {"<a>< b>< c>text</c></b></a>", 6},
-        {"<!DOCTYPE a><a/>", -1},
-        {"<a><!ENTITY x \"y\"></a>", -1},
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (StateXml::tagCountOf (c.text), c.tags) << c.text;
-}
-
-// What a save writes passes; a '&' that starts no short reference does not.
-TEST (State, ReferencesMustBeShort)
-{
-    const std::pair<std::string, bool> cases[]{
-        {"<a x=\"&amp;&lt;&gt;&quot;&apos;\">&#1114111;&#x10FFFF;</a>", true},
-        {"no references at all", true},
-        {"<a>&</a>", false},
-        {"<a>& amp;</a>", true}, // malformed, but the reader's scan for it ends at once
-        {"&" + std::string (30, 'x') + ";", true},
-        {"&" + std::string (31, 'x') + ";", false},
-        {"<a>&amp;&</a>", false},
-        {"<a>text&", false},
-    };
-
-    for (const auto& [text, accepted] : cases)
-        EXPECT_EQ (StateXml::referencesAreShort (text), accepted) << text;
-}
-
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define OSTINEL_SANITIZED_STACK_FRAMES 1
 #elif defined(__has_feature)
@@ -295,8 +260,8 @@ TEST (State, DeepOrHostileNestingCannotOverflowASmallStack)
     };
 
     std::vector<juce::MemoryBlock> blocks{
-        nested (StateXml::maxTags - 1, "<a>"), // the deepest block the count admits
-        nested (StateXml::maxTags * 4, "<a>"), // refused
+        nested (255, "<a>"),
+        nested (1024, "<a>"),
         nested (5000, "<a x=\"</a>\">"),       // quoted end tags
         nested (5000, "<a><!-- --></a><a>"),   // comments between
     };
@@ -365,4 +330,176 @@ TEST (State, HostileValuesStayInRange)
     EXPECT_EQ (processor.getSettings().getLooseness(), KV7Settings::initialLooseness);
     for (auto* p : processor.getParameters())
         EXPECT_TRUE (std::isfinite (p->getValue()));
+}
+
+namespace
+{
+std::vector<juce::File> stateSeeds()
+{
+    auto seeds = juce::File (OSTINEL_STATE_CORPUS).findChildFiles (juce::File::findFiles, false);
+    std::sort (seeds.begin(), seeds.end());
+    return {seeds.begin(), seeds.end()};
+}
+
+juce::MemoryBlock savedState (KV7AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+// A damaged project (found by fuzzing: a declaration and unclosed elements
+// inside the tree) kept the framework's XML reader busy for good. It is now
+// refused at once, also on a thread with a small stack.
+TEST (State, TheBlockThatHungTheReaderIsRefusedAtOnce)
+{
+    juce::MemoryBlock block;
+    ASSERT_TRUE (juce::File (OSTINEL_STATE_CORPUS).getChildFile ("regression-hang-in-framework-reader").loadFileAsData (block));
+
+    KV7AudioProcessor processor;
+    setPlain (processor, "clappers", 3.0f);
+    const auto before = allValues (processor);
+
+    struct Reader : juce::Thread
+    {
+        Reader (KV7AudioProcessor& p, const juce::MemoryBlock& b)
+            : juce::Thread ("state reader", readerStack)
+            , processor (p)
+            , block (b)
+        {
+        }
+        void run() override
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+            milliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+        }
+        KV7AudioProcessor& processor;
+        const juce::MemoryBlock& block;
+        std::atomic<double> milliseconds{-1.0};
+    } reader (processor, block);
+
+    reader.startThread();
+    ASSERT_TRUE (reader.waitForThreadToExit (10000)) << "still reading after 10 s";
+    EXPECT_GE (reader.milliseconds.load(), 0.0);
+    EXPECT_LT (reader.milliseconds.load(), 100.0);
+    EXPECT_EQ (allValues (processor), before);
+}
+
+// Every block of the state fuzzer's corpus (saves, hand-made states, and what
+// fuzzing found) loads quickly. Where the new reader takes a block, the reader
+// it replaced took it too and gave the same values and the same next save;
+// where it refuses one, nothing changes.
+TEST (State, EverySeedLoadsQuicklyAndAsTheOldReaderDid)
+{
+#if defined(OSTINEL_SANITIZED_STACK_FRAMES) || !defined(NDEBUG)
+    constexpr double slowestAllowedMs = 500.0;
+#else
+    constexpr double slowestAllowedMs = 50.0;
+#endif
+    // Blocks the old reader cannot finish (the reason it was replaced).
+    const std::set<juce::String> oldReaderHangs{"regression-hang-in-framework-reader"};
+
+    const auto seeds = stateSeeds();
+    ASSERT_GT (seeds.size(), 100u);
+
+    double slowest = 0.0;
+    juce::String slowestSeed;
+    int taken = 0;
+    juce::StringArray refusedButOldTook;
+    for (const auto& seed : seeds)
+    {
+        juce::MemoryBlock block;
+        ASSERT_TRUE (seed.loadFileAsData (block));
+        const auto* data = block.getData();
+        const auto size = static_cast<int> (block.getSize());
+
+        KV7AudioProcessor viaNew;
+        const auto before = savedState (viaNew);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        viaNew.setStateInformation (data, size);
+        if (const auto ms = juce::Time::getMillisecondCounterHiRes() - start; ms > slowest)
+            std::tie (slowest, slowestSeed) = std::tuple (ms, seed.getFileName());
+
+        const bool newTook = StateXml::read (data, size).xml != nullptr;
+        if (oldReaderHangs.contains (seed.getFileName()))
+        {
+            EXPECT_FALSE (newTook) << seed.getFileName();
+            continue;
+        }
+
+        const auto old = LegacyStateXml::read (data, size);
+        const bool oldTook = old != nullptr && old->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType);
+        if (!newTook)
+        {
+            EXPECT_EQ (savedState (viaNew), before) << seed.getFileName() << " was refused but changed the state";
+            if (oldTook)
+                refusedButOldTook.add (seed.getFileName());
+            continue;
+        }
+        if (!StateXml::read (data, size).xml->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType))
+            continue;
+
+        ++taken;
+        ASSERT_TRUE (oldTook) << seed.getFileName() << ": the new reader takes a block the old one refused";
+        KV7AudioProcessor viaOld;
+        viaOld.applyState (*old);
+        EXPECT_EQ (allValues (viaNew), allValues (viaOld)) << seed.getFileName();
+        EXPECT_EQ (savedState (viaNew), savedState (viaOld)) << seed.getFileName();
+    }
+
+    // Saves and hand-made states are taken.
+    for (const auto* name : {"default", "all-changed", "some-params", "other-case-unknown-id"})
+    {
+        juce::MemoryBlock block;
+        ASSERT_TRUE (juce::File (OSTINEL_STATE_CORPUS).getChildFile (name).loadFileAsData (block));
+        EXPECT_NE (StateXml::read (block.getData(), static_cast<int> (block.getSize())).xml, nullptr) << name;
+    }
+
+    std::cout << seeds.size() << " seeds: " << taken << " taken with the old reader's values, "
+              << refusedButOldTook.size() << " refused that the old reader took; slowest " << slowest << " ms ("
+              << slowestSeed << ")\n";
+    EXPECT_LT (slowest, slowestAllowedMs) << slowestSeed;
+}
+
+TEST (State, BlocksLargerThanAnyStateAreRefusedUnread)
+{
+    // A valid state padded past the limit with trailing zeros (which a reader
+    // would otherwise stop at): refused for its size alone.
+    KV7AudioProcessor source;
+    setPlain (source, "clappers", 7.0f);
+    auto block = savedState (source);
+    KV7AudioProcessor target;
+    target.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (plain (target, "clappers"), 7.0f);
+
+    KV7AudioProcessor padded;
+    block.setSize (StateXml::maxBlockBytes + 1, true);
+    padded.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (plain (padded, "clappers"), static_cast<float> (KV7Settings::initialClapperCount));
+    EXPECT_EQ (StateXml::read (block.getData(), static_cast<int> (block.getSize())).error, "larger than 65536 bytes");
+}
+
+// A refused block is reported once per instance with its reason, however
+// often a host offers it.
+TEST (State, ARefusalIsLoggedOnce)
+{
+    struct Captured : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { lines.add (message); }
+        juce::StringArray lines;
+    } logger;
+    auto* const previous = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (&logger);
+
+    KV7AudioProcessor processor;
+    const auto bad = makeBlock ("<KV-7><!-- x --></KV-7>");
+    for (int i = 0; i < 3; ++i)
+        processor.setStateInformation (bad.getData(), static_cast<int> (bad.getSize()));
+    juce::Logger::setCurrentLogger (previous);
+
+    ASSERT_EQ (logger.lines.size(), 1);
+    EXPECT_TRUE (logger.lines[0].contains ("damaged")) << logger.lines[0];
+    EXPECT_TRUE (logger.lines[0].contains ("at byte")) << logger.lines[0];
 }

@@ -25,6 +25,12 @@ inline void initialise()
     static const bool initialised = []
     {
         juce::initialiseJuce_GUI();
+        // Refused inputs are logged; millions of lines would only slow the run.
+        static struct : juce::Logger
+        {
+            void logMessage (const juce::String&) override {}
+        } silent;
+        juce::Logger::setCurrentLogger (&silent);
         SampleManager::setDefaultDataFileOverride (juce::File ("/nonexistent/ostinel-fuzz/OSLData.bin"));
         return true;
     }();

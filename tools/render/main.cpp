@@ -173,13 +173,25 @@ int main (int argc, char* argv[])
 
     if (o.stateFile != juce::File())
     {
+        // Read at most one byte more than a state may have, so a huge file
+        // or a device is refused without reading it whole.
         juce::MemoryBlock block;
-        if (!o.stateFile.loadFileAsData (block))
-            return fail (usageError, "cannot read state file " + o.stateFile.getFullPathName());
+        const auto path = o.stateFile.getFullPathName();
+        if (o.stateFile.isDirectory())
+            return fail (usageError, "state file " + path + " is a directory");
+        juce::FileInputStream in (o.stateFile);
+        if (!in.openedOk())
+            return fail (usageError, "cannot read state file " + path);
+        in.readIntoMemoryBlock (block, StateXml::maxBlockBytes + 1);
+        if (block.getSize() > static_cast<size_t> (StateXml::maxBlockBytes))
+            return fail (usageError, "not an Ostinel state (larger than " + juce::String (StateXml::maxBlockBytes) +
+                                         " bytes): " + path);
 
-        const auto xml = StateXml::read (block.getData(), static_cast<int> (block.getSize()));
-        if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType))
-            return fail (usageError, "not an Ostinel state: " + o.stateFile.getFullPathName());
+        const auto [xml, error] = StateXml::read (block.getData(), static_cast<int> (block.getSize()));
+        if (xml == nullptr)
+            return fail (usageError, "not an Ostinel state (" + error + "): " + path);
+        if (!xml->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType))
+            return fail (usageError, "not an Ostinel state: " + path);
 
         processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }

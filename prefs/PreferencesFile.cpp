@@ -1,0 +1,83 @@
+#include "prefs/PreferencesFile.h"
+
+#include "core/StrictXml.h"
+
+namespace
+{
+constexpr const char* fileTag = "PROPERTIES";
+constexpr const char* valueTag = "VALUE";
+constexpr const char* nameAttribute = "name";
+constexpr const char* valueAttribute = "val";
+} // namespace
+
+PreferencesFile::PreferencesFile (const juce::File& f)
+    : juce::PropertySet (false)
+    , file (f)
+{
+    load();
+}
+
+PreferencesFile::~PreferencesFile()
+{
+    if (needsWriting)
+        save();
+}
+
+void PreferencesFile::load()
+{
+    if (!file.existsAsFile() || file.getSize() == 0)
+        return;
+
+    // At most one byte more than the limit is read, so a huge file costs no
+    // more than a small one.
+    juce::MemoryBlock data;
+    if (juce::FileInputStream in (file); in.openedOk())
+        in.readIntoMemoryBlock (data, maxFileBytes + 1);
+    else
+        return; // unreadable (permissions): nothing to set aside, the defaults apply
+
+    auto [root, error] = StrictXml::read (
+        std::string_view (static_cast<const char*> (data.getData()), data.getSize()), {.maxBytes = maxFileBytes});
+    // Tags compare without regard to case, as the framework's file reader does.
+    if (root != nullptr && !root->getTagName().equalsIgnoreCase (fileTag))
+        root.reset();
+
+    if (root == nullptr)
+    {
+        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false));
+        return;
+    }
+
+    auto& values = getAllProperties();
+    for (const auto* element : root->getChildIterator())
+        if (const auto name = element->getStringAttribute (nameAttribute);
+            element->getTagName().equalsIgnoreCase (valueTag) && name.isNotEmpty())
+            values.set (name, element->getStringAttribute (valueAttribute));
+}
+
+bool PreferencesFile::save()
+{
+    if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
+        return false;
+
+    // The same document the framework's properties file writes.
+    juce::XmlElement document (fileTag);
+    const auto& values = getAllProperties();
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* element = document.createNewChildElement (valueTag);
+        element->setAttribute (nameAttribute, values.getAllKeys()[i]);
+        element->setAttribute (valueAttribute, values.getAllValues()[i]);
+    }
+
+    if (!document.writeTo (file, {}))
+        return false;
+    needsWriting = false;
+    return true;
+}
+
+void PreferencesFile::propertyChanged()
+{
+    needsWriting = true;
+    sendChangeMessage();
+}
