@@ -8,6 +8,8 @@ HiddenButton::HiddenButton (juce::RangedAudioParameter& p, float v)
 
 void HiddenButton::mouseDown (const juce::MouseEvent&)
 {
-    parameter.setValue (value);
-    parameter.sendValueChangedMessageToListeners (value);
+    // One gesture per click, so a host recording automation keeps it.
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
 }

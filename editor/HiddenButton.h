@@ -3,8 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // An invisible click target that writes one fixed value to a parameter: the
-// words beside a switch and the marks around the clappers knob. The write
-// tells the host but opens no change gesture (a single click, not a drag).
+// words beside a switch and the marks around the clappers knob. Each click is
+// one change gesture around the write, which hosts record as automation.
 class HiddenButton : public juce::Component
 {
 public:

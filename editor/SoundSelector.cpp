@@ -72,9 +72,11 @@ void SoundSelector::soundButtonClicked (SoundButton* button)
             if (buttons[static_cast<size_t> (i)].get() == button)
                 v = static_cast<float> (i) / 3.0f;
 
+    // One gesture per click, so a host recording automation keeps it.
     auto* sound = parameters.getParameter (ParamIDs::sound);
-    sound->setValue (v);
-    sound->sendValueChangedMessageToListeners (v);
+    sound->beginChangeGesture();
+    sound->setValueNotifyingHost (v);
+    sound->endChangeGesture();
 }
 
 void SoundSelector::noteTriggered (int sound)

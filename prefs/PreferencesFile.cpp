@@ -36,23 +36,35 @@ void PreferencesFile::load()
     else
         return; // unreadable (permissions): nothing to set aside, the defaults apply
 
-    auto [root, error] = StrictXml::read (
-        std::string_view (static_cast<const char*> (data.getData()), data.getSize()), {.maxBytes = maxFileBytes});
-    // Tags compare without regard to case, as the framework's file reader does.
-    if (root != nullptr && !root->getTagName().equalsIgnoreCase (fileTag))
-        root.reset();
-
-    if (root == nullptr)
-    {
+    if (!parse (std::string_view (static_cast<const char*> (data.getData()), data.getSize()), getAllProperties()))
         file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false));
-        return;
-    }
+}
 
-    auto& values = getAllProperties();
+bool PreferencesFile::parse (std::string_view text, juce::StringPairArray& values)
+{
+    auto [root, error] = StrictXml::read (text, {.maxBytes = maxFileBytes});
+    // Tags compare without regard to case, as the framework's file reader does.
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase (fileTag))
+        return false;
+
     for (const auto* element : root->getChildIterator())
         if (const auto name = element->getStringAttribute (nameAttribute);
             element->getTagName().equalsIgnoreCase (valueTag) && name.isNotEmpty())
             values.set (name, element->getStringAttribute (valueAttribute));
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> PreferencesFile::toXml (const juce::StringPairArray& values)
+{
+    // The same document the framework's properties file writes.
+    auto document = std::make_unique<juce::XmlElement> (fileTag);
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* element = document->createNewChildElement (valueTag);
+        element->setAttribute (nameAttribute, values.getAllKeys()[i]);
+        element->setAttribute (valueAttribute, values.getAllValues()[i]);
+    }
+    return document;
 }
 
 bool PreferencesFile::save()
@@ -60,17 +72,7 @@ bool PreferencesFile::save()
     if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
         return false;
 
-    // The same document the framework's properties file writes.
-    juce::XmlElement document (fileTag);
-    const auto& values = getAllProperties();
-    for (int i = 0; i < values.size(); ++i)
-    {
-        auto* element = document.createNewChildElement (valueTag);
-        element->setAttribute (nameAttribute, values.getAllKeys()[i]);
-        element->setAttribute (valueAttribute, values.getAllValues()[i]);
-    }
-
-    if (!document.writeTo (file, {}))
+    if (!toXml (getAllProperties())->writeTo (file, {}))
         return false;
     needsWriting = false;
     return true;

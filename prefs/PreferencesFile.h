@@ -3,6 +3,9 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <memory>
+#include <string_view>
+
 // The key-value store behind the preferences: the framework's properties-file
 // format (a PROPERTIES element holding one VALUE element per key, with "name"
 // and "val" attributes), read by our own strict reader so that a damaged file
@@ -27,6 +30,12 @@ public:
 
     // The largest file read; a preferences file is a few hundred bytes.
     static constexpr int maxFileBytes = 64 * 1024;
+
+    // The keys and values of a file's text, added to `values`; false (and
+    // nothing added) when the text is not a preferences file.
+    static bool parse (std::string_view text, juce::StringPairArray& values);
+    // The document a save writes for these values.
+    static std::unique_ptr<juce::XmlElement> toXml (const juce::StringPairArray& values);
 
 protected:
     void propertyChanged() override;

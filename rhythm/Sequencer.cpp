@@ -74,85 +74,107 @@ void Sequencer::process (int numSamples, const juce::AudioPlayHead::CurrentPosit
 
     // The block as a window on the step grid; a positive slide plays every
     // step later, a negative one earlier.
-    double start = pos - shift;
-    double end = start + blockLength;
+    const double start = pos - shift;
 
-    // A block that runs past the loop end continues at the loop start. The
-    // bar start then no longer applies; steps count from position 0.
-    bool wrapped = false;
+    // A loop whose end lies ahead: where the host's position reaches the loop
+    // end it continues at the loop start, and so does the grid. After a jump
+    // the bar start no longer applies; steps count from position 0.
+    const double loopStart = barOffset + position.ppqLoopStart;
     const double loopEnd = barOffset + position.ppqLoopEnd;
+    const bool looping = position.isLooping && loopEnd > pos && loopEnd > loopStart && q > 0.0;
 
-    if (position.isLooping && loopEnd > pos)
-    {
-        const double loopStart = barOffset + position.ppqLoopStart;
-        const bool startBeyond = start > loopEnd;
-
-        if (startBeyond)
-            start += loopStart - loopEnd;
-
-        if (end > loopEnd)
-        {
-            end += loopStart - loopEnd;
-            barStart = 0.0;
-            wrapped = !startBeyond;
-        }
-    }
-
-    // Step numbers count sixteenths from position 0; a bar holds stepsPerBar of
-    // them. Longer bars restart the pattern after its last step, shorter ones
-    // never reach it.
     const int stepsPerBar = std::max (1, static_cast<int> (stepsPerQuarter * barLength));
-    const int firstStep = static_cast<int> (stepsPerQuarter * start);
-    const int lastStepInBlock = static_cast<int> (stepsPerQuarter * end);
+    const int pattern = currentPattern.load (relaxed);
 
-    const auto indexInBar = [&] (int stepNumber)
+    // Every event in the block (a step boundary, the loop's jump) lies t
+    // samples after the block start and plays at sample floor (t): at its own
+    // sample when it falls on one, else at the sample before it. An event at
+    // the end of a block belongs to the next. Event times are snapped to a
+    // thousandth of a sample, so rounding cannot move an event from one block
+    // to another: whatever the block sizes, each plays at the same sample of
+    // the timeline.
+    constexpr double snap = 1.0e-3;
+    const double tolerance = stepsPerQuarter * q * snap;
+    // The last step number whose boundary lies before a grid position.
+    const auto stepBefore = [&] (double quarters)
+    { return static_cast<int> (std::ceil (stepsPerQuarter * quarters - tolerance)) - 1; };
+    // The step under a grid position; just before 0 (a positive slide at the
+    // timeline start) that is step 0, never a negative one.
+    const auto stepUnder = [&] (double quarters) { return static_cast<int> (stepsPerQuarter * quarters + tolerance); };
+    const auto sampleOf = [&] (double t)
+    { return std::clamp (static_cast<int> (std::floor (t + snap)), 0, std::max (0, numSamples - 1)); };
+
+    // Step numbers count sixteenths from position 0; a bar holds stepsPerBar
+    // of them. Longer bars restart the pattern after its last step, shorter
+    // ones never reach it. A step within rounding of a bar line is that bar's
+    // first.
+    const auto indexInBar = [&] (int stepNumber, double fromBarStart)
     {
-        const double quarters = stepNumber / static_cast<double> (stepsPerQuarter);
-        return nonNegativeModulo (static_cast<int> ((quarters - barStart) * stepsPerQuarter), stepsPerBar);
+        const double steps = (stepNumber / static_cast<double> (stepsPerQuarter) - fromBarStart) * stepsPerQuarter;
+        const double nearest = std::round (steps);
+        const int index = std::abs (steps - nearest) < 1.0e-9 ? static_cast<int> (nearest) : static_cast<int> (steps);
+        return nonNegativeModulo (index, stepsPerBar);
     };
 
-    const int pattern = currentPattern.load (relaxed);
-    int newLastStep = lastStepInBlock;
-
-    if (firstStep != lastStep)
+    const auto play = [&] (int stepNumber, double fromBarStart, int sampleOffset)
     {
-        // Start, enabling or a jump: play the step under the block start at
-        // once. A further boundary inside this block is not played.
-        const int step = indexInBar (firstStep) % numSteps;
+        const int step = indexInBar (stepNumber, fromBarStart) % numSteps;
         currentStep.store (step, relaxed);
-
         if (const int velocity = velocityForLevel (getStep (pattern, step)); velocity > 0)
-            notifyTriggered (velocity, 0);
-
+            notifyTriggered (velocity, sampleOffset);
         notifyChanged();
-    }
-    else if (firstStep != lastStepInBlock)
-    {
-        // One or more boundaries inside the block: the last step reached plays,
-        // at the first boundary. A step landing exactly on the next bar line
-        // is step 0 of that bar.
-        const double stepQuarters = lastStepInBlock / static_cast<double> (stepsPerQuarter);
-        const int indexBeforeWrap = stepQuarters == barStart + barLength ? 0 : indexInBar (lastStepInBlock);
-        const int step = indexBeforeWrap % numSteps;
-        currentStep.store (step, relaxed);
+    };
 
-        if (const int velocity = velocityForLevel (getStep (pattern, step)); velocity > 0)
+    // The last step reached is kept in timeline steps, without the count-in's
+    // whole bars, so the crossing of zero continues the count-in's grid.
+    const int countInSteps = static_cast<int> (std::lround (stepsPerQuarter * barOffset));
+
+    // The block continues the last one when the step reached there is the one
+    // before the block start (or the one under it, played at once before).
+    // Otherwise (start, enabling, a jump of the host) the step under the block
+    // start plays at once.
+    int reached = stepUnder (start);
+    if (const int before = stepBefore (start); lastStep == before - countInSteps)
+        reached = before;
+    else if (lastStep != reached - countInSteps)
+        play (reached, barStart, 0);
+
+    // Then every boundary inside the block, in order, each at its own sample,
+    // segment by segment: a segment ends where the block ends or where the
+    // host reaches the loop end.
+    double segmentSamples = 0.0; // where the segment starts, in samples of the block
+    double segmentHost = pos;    // the host's position there
+    double segmentBarStart = barStart;
+    for (int jumps = 0;; ++jumps)
+    {
+        const double segmentStart = segmentHost - shift;
+        const double jumpAt = looping ? segmentSamples + (loopEnd - segmentHost) / q : 0.0;
+        const bool jumpsHere = looping && jumpAt < numSamples - snap && jumps < maxLoopJumpsPerBlock;
+        const double segmentEnd = segmentStart + ((jumpsHere ? jumpAt : numSamples) - segmentSamples) * q;
+
+        // A boundary that coincides with the loop end gives way to the jump.
+        // Never more boundaries than samples: a tempo that puts several in
+        // one sample plays the last of them.
+        const int last = stepBefore (segmentEnd);
+        for (int k = std::max (reached + 1, last - numSamples + 1); k <= last; ++k)
         {
-            const double stepLength = 1.0 / stepsPerQuarter;
-            const double distance = wrapped ? loopEnd - start : stepLength - std::fmod (start, stepLength);
-            const double lastSample = std::max (0, numSamples - 1);
-            const double offset = q > 0.0 ? std::clamp (distance / q, 0.0, lastSample) : 0.0;
-            notifyTriggered (velocity, static_cast<int> (offset));
+            reached = k;
+            play (k, segmentBarStart,
+                  sampleOf (segmentSamples + (k / static_cast<double> (stepsPerQuarter) - segmentStart) / q));
         }
 
-        // During a count-in the in-bar index is kept, so the step reached as
-        // the timeline crosses zero is not played a second time.
-        newLastStep = barOffset > 0.0 ? indexBeforeWrap : lastStepInBlock;
-        notifyChanged();
+        if (!jumpsHere)
+            break;
+
+        segmentSamples = jumpAt;
+        segmentHost = loopStart;
+        segmentBarStart = 0.0;
+        reached = stepUnder (loopStart - shift);
+        play (reached, segmentBarStart, sampleOf (jumpAt));
     }
 
     lastPosition = pos;
-    lastStep = newLastStep;
+    lastStep = reached - countInSteps;
 }
 
 void Sequencer::setEnabled (bool shouldBeEnabled)

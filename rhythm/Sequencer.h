@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 // The automatic rhythm: a sixteen-step pattern player locked to the host's
 // musical position. The processor feeds it the play head once per block and
@@ -39,7 +40,8 @@ public:
     }
 
     // Advances through one audio block (audio thread): notifies a trigger for
-    // each non-silent step reached and a change for each new step or transport
+    // each non-silent step reached, every step boundary inside the block at
+    // its own sample offset, and a change for each step reached or transport
     // state. Allocates nothing and never blocks.
     void process (int numSamples, const juce::AudioPlayHead::CurrentPositionInfo& position);
 
@@ -73,9 +75,11 @@ private:
     std::atomic<float> slide{initialSlide};
     std::atomic<double> sampleRate{44100.0};
     static constexpr int stepsPerQuarter = 4;
+    // A loop shorter than a block is followed around this often at most.
+    static constexpr int maxLoopJumpsPerBlock = 16;
     // Audio thread only: the step number reached at the end of the last block
-    // (the in-bar index during a count-in) and that block's adjusted start.
-    int lastStep = -1;
+    // (none yet: the lowest int) and that block's adjusted start.
+    int lastStep = std::numeric_limits<int>::min();
     double lastPosition = -100.0;
     std::atomic<int> currentStep{0};
     std::atomic<int> currentPattern{0};

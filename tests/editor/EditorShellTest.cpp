@@ -196,7 +196,9 @@ TEST_F (EditorShell, ChoosingASizeStoresItAndResizesEveryOpenEditor)
     EXPECT_EQ (b->getHeight(), 975);
 }
 
-TEST_F (EditorShell, RingAndHiddenTargetsWriteWithoutAGesture)
+// Each click is one gesture around its write: hosts recording automation
+// (write, touch, latch) keep only changes inside gestures.
+TEST_F (EditorShell, RingAndHiddenTargetsWriteInsideOneGestureEach)
 {
     auto editor = openEditor (rig.processor);
     auto& clappers = editor->getGUI().getClappersComponent();
@@ -216,8 +218,10 @@ TEST_F (EditorShell, RingAndHiddenTargetsWriteWithoutAGesture)
     }
     // The top of the ring has no target: the knob lies there.
     EXPECT_EQ (clappers.getComponentAt (juce::Point<int> (63, 11)), &clappers.getKnob());
-    EXPECT_EQ (gestures.begins, 0);
+    EXPECT_EQ (gestures.begins, 3);
+    EXPECT_EQ (gestures.ends, 3);
     EXPECT_EQ (gestures.changes, 3);
+    EXPECT_EQ (gestures.changesOutsideGestures, 0);
 
     // Left of the close-mic switch writes 0, right of it 1; the pattern marks A and B.
     auto& gui = editor->getGUI();
@@ -237,7 +241,8 @@ TEST_F (EditorShell, RingAndHiddenTargetsWriteWithoutAGesture)
         target->mouseDown (mouseEvent (*target, {1.0f, 1.0f}));
         EXPECT_FLOAT_EQ (rig.parameter (t.id).getValue(), t.value);
     }
-    EXPECT_EQ (micGestures.begins, 0);
+    EXPECT_EQ (micGestures.begins, 2);
+    EXPECT_EQ (micGestures.ends, 2);
 }
 
 TEST_F (EditorShell, ClicksOnTheShineFallThroughAndTheDisplayLiesAbove)
@@ -268,7 +273,9 @@ TEST_F (EditorShell, SoundSelectionFollowsAutomationAndControlClickSelectsBasic)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (selector.getButton (i).isSelected(), i == 1);
 
-    // A click on Soft selects it; control-click on it selects Basic.
+    // A click on Soft selects it; control-click on it selects Basic. Each
+    // click is one gesture around its write.
+    GestureCounter gestures (rig.parameter ("sound"));
     auto& soft = selector.getButton (2);
     soft.mouseDown (mouseEvent (soft, {5.0f, 5.0f}));
     EXPECT_FLOAT_EQ (rig.plain ("sound"), 2.0f);
@@ -278,6 +285,9 @@ TEST_F (EditorShell, SoundSelectionFollowsAutomationAndControlClickSelectsBasic)
     }
     EXPECT_FLOAT_EQ (rig.plain ("sound"), 0.0f);
     EXPECT_TRUE (selector.getButton (0).isSelected());
+    EXPECT_EQ (gestures.begins, 2);
+    EXPECT_EQ (gestures.ends, 2);
+    EXPECT_EQ (gestures.changesOutsideGestures, 0);
 }
 
 TEST_F (EditorShell, ASoundButtonFlashFadesInSixTicks)

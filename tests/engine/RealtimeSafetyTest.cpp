@@ -62,11 +62,20 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
     setParameter (processor, "pitch", 3.0f);
     setParameter (processor, "volume", 0.8f);
 
-    // Host blocks of many lengths, including longer ones than announced.
-    const int blockSizes[]{512, 480, 128, 64, 1, 511, 300, 1024, 256, 2, 16 * maxBlock};
+    // Host blocks of many lengths, including longer ones than announced: at
+    // 300 bpm a block of 16384 samples crosses six or seven step boundaries,
+    // each of which the rhythm plays.
+    const int blockSizes[]{512, 480, 128, 64, 1, 511, 300, 1024, 256, 2, 16 * maxBlock, 32 * maxBlock};
     const juce::uint8 sysex[]{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-    juce::AudioBuffer<float> buffer (2, 16 * maxBlock);
+    FakePlayHead playHead;
+    playHead.info.setIsPlaying (true);
+    playHead.info.setBpm (300.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+    processor.setPlayHead (&playHead);
+    double ppq = 0.0;
+
+    juce::AudioBuffer<float> buffer (2, 32 * maxBlock);
     float peak = 0.0f;
 
     // Hosts automate on the audio thread, right before the block, the way
@@ -121,9 +130,12 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
                 automatable[i]->setValue (value);
                 automatable[i]->sendValueChangedMessageToListeners (value);
             }
+            playHead.info.setPpqPosition (ppq);
+            playHead.info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
             processor.processBlock (buffer, midi);
             counts = scope.counts();
         }
+        ppq += n * 300.0 / (60.0 * 48000.0);
 
         ASSERT_EQ (counts.allocations, 0) << "block " << block << " of " << n << " samples";
         ASSERT_EQ (counts.frees, 0) << "block " << block << " of " << n << " samples";

@@ -3,6 +3,7 @@
 // The seeds are committed; rerun this only to change them.
 
 #include "core/KV7AudioProcessor.h"
+#include "prefs/PreferencesFile.h"
 #include "samples/DataFileWriter.h"
 #include "samples/RecordingCatalogue.h"
 #include "samples/Scrambling.h"
@@ -105,6 +106,29 @@ void stateSeeds (const juce::File& folder)
                        "<PARAM id=\"pan\" value=\"-0.5\"/><EXTRA a=\"b\"/></kv-7>"));
 }
 
+void preferencesSeeds (const juce::File& folder)
+{
+    // What a save writes, then the shapes of files found on users' machines:
+    // an earlier framework's layout, unknown keys, words for values, damage.
+    juce::StringPairArray values (false);
+    values.set ("scale", "1.25");
+    values.set ("tooltips", "0");
+    write (folder, "saved", juce::MemoryBlock (PreferencesFile::toXml (values)->toString().toRawUTF8(),
+                                               PreferencesFile::toXml (values)->toString().getNumBytesAsUTF8()));
+    const char* texts[]{
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\"2.0\"/>\n"
+        "  <VALUE name=\"tooltips\" val=\"1\"/>\n</PROPERTIES>\n",
+        "<PROPERTIES><VALUE name='lastPreset' val='Stadium &amp; Hall&#10;'/><VALUE name=\"Scale\" val=\"7\"/>"
+        "<OTHER a=\"b\"/></PROPERTIES>",
+        "<properties><value name=\"scale\" val=\"large\"/><VALUE val=\"no name\"/></properties>",
+        "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"scale\" val=\"1.5\"",
+        "<?xml version=\"1.0\"?><PROPERTIES><VALUE><VALUE><VALUE></PROPERTIES>",
+    };
+    int n = 0;
+    for (const auto* text : texts)
+        write (folder, "file-" + juce::String (n++), text, std::strlen (text));
+}
+
 void midiSeeds (const juce::File& folder, const juce::File& examples)
 {
     for (const auto& name : {"four-claps.mid", "dense-minute.mid"})
@@ -162,5 +186,6 @@ int main (int argc, char** argv)
     stateSeeds (root.getChildFile ("state_fuzzer"));
     midiSeeds (root.getChildFile ("midi_file_fuzzer"), root.getChildFile ("../../examples"));
     parameterTextSeeds (root.getChildFile ("parameter_text_fuzzer"));
+    preferencesSeeds (root.getChildFile ("preferences_fuzzer"));
     return 0;
 }

@@ -2,6 +2,8 @@
 // headers (no JUCE): instantiate with the required features, connect the
 // ports, run blocks of many lengths.
 
+#include "support/Onsets.h"
+
 #include <gtest/gtest.h>
 
 #include <lv2/atom/atom.h>
@@ -13,12 +15,14 @@
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -165,6 +169,8 @@ constexpr int announcedBlock = 512;
 // sample of the block and nothing after it.
 constexpr float unwritten = 12345.0f;
 constexpr int longest = 16 * announcedBlock;
+// The largest block any test sends.
+constexpr int largestBlock = 16384;
 
 // The plug-in loaded, instantiated with the features the client requires and
 // its ports connected: audio 0-1, atom input 2 and output 3, then latency,
@@ -172,10 +178,12 @@ constexpr int longest = 16 * announcedBlock;
 class HostedPlugin
 {
 public:
-    explicit HostedPlugin (UridMap& urids)
+    explicit HostedPlugin (UridMap& urids, int maxBlockLength = announcedBlock, bool offline = false)
         : library (dlopen (OSTINEL_LV2_BINARY, RTLD_NOW | RTLD_LOCAL))
         , in (urids)
         , out (urids)
+        , freeWheeling (offline ? 1.0f : 0.0f)
+        , maxBlock (maxBlockLength)
     {
         if (library == nullptr)
             return;
@@ -234,12 +242,12 @@ public:
     void* library;
     const LV2_Descriptor* descriptor = nullptr;
     LV2_Handle plugin = nullptr;
-    std::vector<float> left = std::vector<float> (longest + 64), right = std::vector<float> (longest + 64);
+    std::vector<float> left = std::vector<float> (largestBlock + 64), right = std::vector<float> (largestBlock + 64);
     AtomSequence in, out;
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
 
 private:
-    int32_t maxBlock = announcedBlock;
+    int32_t maxBlock;
     LV2_Options_Option options[2]{};
     LV2_Feature mapFeature{}, optionsFeature{};
     LV2_Feature boundedFeature{LV2_BUF_SIZE__boundedBlockLength, nullptr};
@@ -462,4 +470,64 @@ TEST (Lv2Editor, OpensAndClosesOnTheHostsInstance)
 
     XDestroyWindow (display, parent);
     XCloseDisplay (display);
+}
+
+// A host that reports the transport once and then only rolls (as Ardour
+// does), bouncing with long blocks: the auto-rhythm plays every clap of a
+// playback with short blocks, at the same times. The default pattern at
+// 150 bpm claps on beats two and four: five claps in four seconds.
+TEST (Lv2Host, TheRhythmPlaysEveryStepAtAnyBlockSize)
+{
+    constexpr int rate = 48000, length = 4 * rate;
+    const auto render = [] (int blockSize)
+    {
+        UridMap urids;
+        HostedPlugin host (urids, blockSize, true);
+        EXPECT_TRUE (host.isLoaded());
+        if (!host.isLoaded())
+            return std::vector<int>{};
+
+        const auto atomObject = urids.map (LV2_ATOM__Object), atomFloat = urids.map (LV2_ATOM__Float);
+        const auto atomInt = urids.map (LV2_ATOM__Int);
+        const auto f = [] (float v) { return std::bit_cast<uint32_t> (v); };
+        // One clapper on time: each clap's onset is its step's.
+        const auto patchSet = urids.map (LV2_PATCH__Set), patchProperty = urids.map (LV2_PATCH__property);
+        const auto patchValue = urids.map (LV2_PATCH__value), atomUrid = urids.map (LV2_ATOM__URID);
+        for (const auto& [id, value] : {std::pair{":clappers", 1.0f}, {":slop", 0.0f}})
+        {
+            host.in.addObject (0, patchSet, atomObject,
+                               {{patchProperty, atomUrid, urids.map ((std::string (OSTINEL_LV2_URI) + id).c_str())},
+                                {patchValue, atomFloat, f (value)}});
+            host.run (1);
+        }
+
+        std::vector<float> left, right;
+        for (int at = 0; at < length; at += blockSize)
+        {
+            const int n = std::min (blockSize, length - at);
+            if (at == 0)
+                host.in.addObject (0, urids.map (LV2_TIME__Position), atomObject,
+                                   {{urids.map (LV2_TIME__speed), atomFloat, f (1.0f)},
+                                    {urids.map (LV2_TIME__beatsPerMinute), atomFloat, f (150.0f)},
+                                    {urids.map (LV2_TIME__beat), atomFloat, f (0.0f)},
+                                    {urids.map (LV2_TIME__beatsPerBar), atomFloat, f (4.0f)},
+                                    {urids.map (LV2_TIME__beatUnit), atomInt, 4u}});
+            host.run (n);
+            left.insert (left.end(), host.left.begin(), host.left.begin() + n);
+            right.insert (right.end(), host.right.begin(), host.right.begin() + n);
+        }
+        return onsetsOf (left.data(), right.data(), length);
+    };
+
+    const auto reference = render (512);
+    if (reference.empty())
+        GTEST_SKIP() << "the plug-in stayed silent: no installed clap library";
+    ASSERT_EQ (reference.size(), 5u) << ::testing::PrintToString (reference);
+    for (const int blockSize : {8192, 16384})
+    {
+        const auto onsets = render (blockSize);
+        ASSERT_EQ (onsets.size(), reference.size()) << "blocks of " << blockSize;
+        for (size_t i = 0; i < onsets.size(); ++i)
+            EXPECT_NEAR (onsets[i], reference[i], rate / 1000) << "onset " << i << ", blocks of " << blockSize;
+    }
 }

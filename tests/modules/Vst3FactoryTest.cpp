@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
@@ -296,6 +298,72 @@ TEST_F (Vst3Module, HostileStateBlocksLoadSafelyOnASmallStack)
     pthread_attr_destroy (&attributes);
 
     EXPECT_EQ (job.loaded.load(), 4); // taken, and the hostile ones ignored without harm
+
+    component->terminate();
+    component->release();
+}
+
+// A damaged project that kept the framework's XML reader busy for good (10
+// minutes of CPU before this was stopped): restored as a host restores it,
+// through the release module on a 512 KiB thread, it is refused at once.
+TEST_F (Vst3Module, TheDamagedProjectThatHungTheReaderLoadsAtOnce)
+{
+    std::string block;
+    {
+        std::FILE* file = std::fopen (OSTINEL_STATE_CORPUS "/regression-hang-in-framework-reader", "rb");
+        ASSERT_NE (file, nullptr);
+        char buffer[4096];
+        for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
+            block.append (buffer, n);
+        std::fclose (file);
+    }
+    ASSERT_EQ (block.size(), 342u);
+
+    PClassInfo audioModule;
+    ASSERT_EQ (factory->getClassInfo (0, &audioModule), kResultOk);
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ (factory->createInstance (audioModule.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)),
+               kResultOk);
+    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+
+    struct Job
+    {
+        Vst::IComponent* component;
+        const std::string& block;
+        std::atomic<bool> done{false};
+    } job{component, block};
+
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, 512 * 1024);
+    pthread_t thread;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ (pthread_create (
+                   &thread, &attributes,
+                   [] (void* arg) -> void*
+                   {
+                       auto& j = *static_cast<Job*> (arg);
+                       MemoryStream stream (j.block);
+                       j.component->setState (&stream);
+                       j.done = true;
+                       return nullptr;
+                   },
+                   &job),
+               0);
+    pthread_attr_destroy (&attributes);
+
+    // A reader that hangs again fails here instead of holding the test run.
+    timespec deadline{};
+    clock_gettime (CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += 10;
+    if (pthread_timedjoin_np (thread, nullptr, &deadline) != 0)
+    {
+        ADD_FAILURE() << "setState still running after 10 s";
+        std::_Exit (1); // the thread cannot be stopped; leaving is the only way out
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE (job.done.load());
+    EXPECT_LT (elapsed, std::chrono::milliseconds (500));
 
     component->terminate();
     component->release();

@@ -52,8 +52,8 @@ protected:
 TEST_F (ProcessorRhythm, FreshInstanceClapsOnStepsFourAndTwelveOfEachBar)
 {
     // ppq 1, 3, 5 and 7, the second and fourth beats of two bars (timeline samples
-    // 22050, 66150, 110250 and 154350, truncated one sample early).
-    const std::vector<Trigger> expected{{43, 33, 80, 4}, {129, 101, 80, 12}, {215, 169, 80, 4}, {301, 237, 80, 12}};
+    // 22050, 66150, 110250 and 154350, each at its own sample).
+    const std::vector<Trigger> expected{{43, 34, 80, 4}, {129, 102, 80, 12}, {215, 170, 80, 4}, {301, 238, 80, 12}};
     EXPECT_EQ (play (345), expected);
 }
 

@@ -14,8 +14,8 @@ using Position = juce::AudioPlayHead::CurrentPositionInfo;
 // At 120 bpm and 44.1 kHz one quarter note is 22050 samples, so ppq p lies at
 // timeline sample p × 22050 (relative to the host's start position) and, with
 // 512-sample blocks, in block floor(sample / 512) at offset sample mod 512.
-// Offsets are truncated, so a step that falls exactly on a sample usually
-// lands one sample early: ppq 1.0 is sample 22050 = block 43 + 34, played at 33.
+// A step that falls exactly on a sample plays there (ppq 1.0 is sample 22050 =
+// block 43 + 34); one between two samples plays at the earlier.
 
 // Blocks from..to-1.
 struct BlockRange
@@ -76,7 +76,7 @@ std::vector<Case> makeCases()
             .name = "default pattern: steps 4 and 12 of every bar, first block silent",
             .host = {},
             .blocks = 345,
-            .expected = {{43, 33, 80, 4}, {129, 101, 80, 12}, {215, 169, 80, 4}, {301, 237, 80, 12}},
+            .expected = {{43, 34, 80, 4}, {129, 102, 80, 12}, {215, 170, 80, 4}, {301, 238, 80, 12}},
         },
         {
             .name = "start in the middle of a step plays it at once",
@@ -121,12 +121,12 @@ std::vector<Case> makeCases()
             .blocks = 390,
             .levels = {{0, 3}},
             .expected = {{0, 0, 127, 0},
-                         {43, 33, 80, 4},
-                         {129, 101, 80, 12},
-                         {172, 135, 127, 0},
-                         {215, 169, 127, 0},
-                         {258, 203, 80, 4},
-                         {344, 271, 80, 12},
+                         {43, 34, 80, 4},
+                         {129, 102, 80, 12},
+                         {172, 136, 127, 0},
+                         {215, 170, 127, 0},
+                         {258, 204, 80, 4},
+                         {344, 272, 80, 12},
                          {387, 306, 127, 0}},
         },
         {
@@ -134,20 +134,20 @@ std::vector<Case> makeCases()
             .host = {.numerator = 6, .denominator = 8},
             .blocks = 180,
             .levels = {{11, 1}},
-            .expected = {{43, 33, 80, 4}, {118, 221, 30, 11}, {172, 135, 80, 4}},
+            .expected = {{43, 34, 80, 4}, {118, 221, 30, 11}, {172, 136, 80, 4}},
         },
         {
             .name = "loop 4 to 8: step 0 at the loop end, no second trigger after the jump",
             .host = {.startPpq = 7.0, .looping = true, .loopStart = 4.0, .loopEnd = 8.0},
             .blocks = 100,
             .levels = {{0, 3}},
-            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
+            .expected = {{0, 0, 80, 12}, {43, 34, 127, 0}, {86, 68, 80, 4}},
         },
         {
             .name = "loop 5 to 9 wraps onto step 4",
             .host = {.startPpq = 8.5, .looping = true, .loopStart = 5.0, .loopEnd = 9.0},
             .blocks = 200,
-            .expected = {{21, 273, 80, 4}, {107, 341, 80, 12}, {193, 408, 80, 4}},
+            .expected = {{21, 273, 80, 4}, {107, 341, 80, 12}, {193, 409, 80, 4}},
         },
         {
             .name = "loop end off the grid: step 0 at the loop end itself",
@@ -161,7 +161,7 @@ std::vector<Case> makeCases()
             .host = {.startPpq = -1.0},
             .blocks = 100,
             .levels = {{0, 3}},
-            .expected = {{0, 0, 80, 12}, {43, 33, 127, 0}, {86, 67, 80, 4}},
+            .expected = {{0, 0, 80, 12}, {43, 34, 127, 0}, {86, 68, 80, 4}},
         },
         {
             .name = "a repeated position continues the previous block",
@@ -173,21 +173,21 @@ std::vector<Case> makeCases()
                 if (b == 43)
                     p.ppqPosition = SimulatedHost{}.positionOfBlock (42).ppqPosition;
             },
-            .expected = {{43, 33, 80, 4}},
+            .expected = {{43, 34, 80, 4}},
         },
         {
             .name = "enabling during playback plays the step under the position at once",
             .host = {},
             .blocks = 130,
             .disabled = {0, 50},
-            .expected = {{50, 0, 80, 4}, {129, 101, 80, 12}},
+            .expected = {{50, 0, 80, 4}, {129, 102, 80, 12}},
         },
         {
             .name = "re-enabling within the step that last played does not repeat it",
             .host = {},
             .blocks = 130,
             .disabled = {44, 45},
-            .expected = {{43, 33, 80, 4}, {129, 101, 80, 12}},
+            .expected = {{43, 34, 80, 4}, {129, 102, 80, 12}},
         },
         {
             .name = "stopped host plays nothing",
@@ -208,16 +208,17 @@ std::vector<Case> makeCases()
             .blocks = 90,
             .pattern = 1,
             .levels = {{8, 3}},
-            .expected = {{43, 33, 80, 4}, {86, 67, 127, 8}},
+            .expected = {{43, 34, 80, 4}, {86, 68, 127, 8}},
         },
         {
             // 8192 samples are 0.37 quarter notes: one or two boundaries per
-            // block. Only the last step reached plays, at the first boundary.
-            .name = "blocks longer than a sixteenth: at most one step per block",
+            // block. Each plays at its own sample (step 4 at timeline sample
+            // 22050, 5 at 27562, 12 at 66150, 13 at 71662).
+            .name = "blocks longer than a sixteenth: every step at its own sample",
             .host = {.blockSize = 8192},
             .blocks = 12,
             .levels = {{5, 1}, {13, 1}},
-            .expected = {{2, 153, 80, 4}, {3, 2986, 30, 5}, {8, 613, 30, 13}},
+            .expected = {{2, 5666, 80, 4}, {3, 2986, 30, 5}, {8, 614, 80, 12}, {8, 6126, 30, 13}},
         },
         {
             .name = "tempo 0 with a standing position: one step at the start",
@@ -339,4 +340,87 @@ TEST (Sequencer, StepsBeyondThePatternAreIgnored)
         for (int s = 0; s < Sequencer::numSteps; ++s)
             EXPECT_EQ (sequencer.getStep (p, s), p == 0 && s == 3 ? 1 : Sequencer::defaultStepLevel (s))
                 << "pattern " << p << " step " << s;
+}
+
+namespace
+{
+// One trigger on the host's timeline: the sample it plays at, its velocity
+// and step.
+struct TimelineTrigger
+{
+    juce::int64 sample = 0;
+    int velocity = 0;
+    int step = 0;
+
+    bool operator== (const TimelineTrigger&) const = default;
+};
+
+void PrintTo (const TimelineTrigger& t, std::ostream* os)
+{
+    *os << "{sample " << t.sample << ", velocity " << t.velocity << ", step " << t.step << "}";
+}
+
+// Every step on, each with its own level, so every boundary shows.
+std::vector<TimelineTrigger> playTimeline (const SimulatedHost& host, float slide, int blockSize, juce::int64 length)
+{
+    Sequencer sequencer;
+    sequencer.setSampleRate (host.sampleRate);
+    sequencer.setSlide (slide);
+    for (int s = 0; s < Sequencer::numSteps; ++s)
+        sequencer.setStep (0, s, 1 + s % 3);
+
+    struct Recorder : Sequencer::Listener
+    {
+        void sequencerTriggered (Sequencer& s, int velocity, int offset) override
+        {
+            triggers.push_back ({blockStart + offset, velocity, s.getCurrentStep()});
+        }
+        void sequencerChanged (Sequencer&) override {}
+        juce::int64 blockStart = 0;
+        std::vector<TimelineTrigger> triggers;
+    } recorder;
+    sequencer.addListener (&recorder);
+
+    for (juce::int64 at = 0; at < length; at += blockSize)
+    {
+        recorder.blockStart = at;
+        sequencer.process (static_cast<int> (std::min<juce::int64> (blockSize, length - at)), host.positionAt (at));
+    }
+    sequencer.removeListener (&recorder);
+    return recorder.triggers;
+}
+} // namespace
+
+// A bounce with long blocks holds every clap of a playback with short ones:
+// whatever the block size, every step plays at the same timeline sample as
+// with blocks of one sample, across tempos, slides, metres, a count-in and a
+// loop jump.
+TEST (Sequencer, EveryBlockSizePlaysEveryStepAtTheSameSample)
+{
+    struct Host
+    {
+        const char* name;
+        SimulatedHost host;
+    };
+    std::vector<Host> hosts;
+    for (const double bpm : {60.0, 120.0, 174.0, 300.0})
+        for (const auto& [numerator, denominator] : {std::pair{4, 4}, {3, 4}, {6, 8}})
+            hosts.push_back ({"steady", {.bpm = bpm, .numerator = numerator, .denominator = denominator}});
+    hosts.push_back ({"count-in", {.bpm = 174.0, .startPpq = -2.3}});
+    hosts.push_back ({"loop on the grid", {.bpm = 120.0, .startPpq = 2.0, .looping = true, .loopStart = 4.0,
+                                           .loopEnd = 7.0}});
+    hosts.push_back ({"loop off the grid", {.bpm = 174.0, .startPpq = 3.1, .looping = true, .loopStart = 4.3,
+                                            .loopEnd = 7.9}});
+
+    constexpr juce::int64 length = 4 * 65536;
+    for (const auto& [name, host] : hosts)
+        for (const float slide : {-1.0f, 0.0f, 1.0f})
+        {
+            const auto reference = playTimeline (host, slide, 1, length);
+            ASSERT_GT (reference.size(), 20u);
+            for (const int blockSize : {32, 512, 4095, 4096, 6001, 8192, 16384, 65536})
+                EXPECT_EQ (playTimeline (host, slide, blockSize, length), reference)
+                    << name << ", " << host.bpm << " bpm, " << host.numerator << "/" << host.denominator << ", slide "
+                    << slide << ", blocks of " << blockSize;
+        }
 }

@@ -25,6 +25,12 @@ struct SimulatedHost
 
     juce::AudioPlayHead::CurrentPositionInfo positionOfBlock (int block) const
     {
+        return positionAt (static_cast<juce::int64> (block) * blockSize);
+    }
+
+    // The position of the timeline sample `sample` (counted from the start).
+    juce::AudioPlayHead::CurrentPositionInfo positionAt (juce::int64 sample) const
+    {
         juce::AudioPlayHead::CurrentPositionInfo p;
         p.resetToDefault();
         p.bpm = bpm;
@@ -34,7 +40,7 @@ struct SimulatedHost
         p.isLooping = looping;
         p.ppqLoopStart = loopStart;
         p.ppqLoopEnd = loopEnd;
-        p.timeInSamples = static_cast<juce::int64> (block) * blockSize;
+        p.timeInSamples = sample;
 
         double ppq = startPpq + static_cast<double> (p.timeInSamples) * bpm / (60.0 * sampleRate);
         while (looping && loopEnd > loopStart && ppq >= loopEnd)

@@ -4,6 +4,7 @@
 #include "rhythm/PatternMidi.h"
 #include "samples/SampleManager.h"
 #include "support/FixtureLibrary.h"
+#include "support/Onsets.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -214,6 +215,64 @@ TEST_F (RenderCli, RhythmClapsOnThePatternSteps)
     ASSERT_EQ (onsets.size(), expected.size()) << ::testing::PrintToString (onsets);
     for (size_t i = 0; i < onsets.size(); ++i)
         EXPECT_NEAR (onsets[i], expected[i], 2) << "onset " << i;
+}
+
+// A bounce with long blocks holds every clap that playback with short blocks
+// has, at the same times: in-process with the fixture library, and through
+// the built VST3 with the installed one (as a host bounces it).
+TEST_F (RenderCli, RhythmOnsetsAreTheSameAtEveryBlockSize)
+{
+    // Seven claps a bar at 174 bpm, at least two sixteenths (0.17 s) apart:
+    // blocks of 8192 and 16384 samples at 48 kHz hold two to eight step
+    // boundaries, one to three of them claps.
+    const juce::StringArray common{"--rhythm", "3",           "--bpm",  "174",          "--rate", "48000",
+                                   "--tail",   "0.3",         "--seed", "3",            "--set",  "clappers=1",
+                                   "--set",    "slop=0%",     "--set",  "echo_level=0%", "--set", "step_0_0=3",
+                                   "--set",    "step_0_2=2",  "--set",  "step_0_7=3",   "--set",  "step_0_10=3",
+                                   "--set",    "step_0_14=2"};
+
+    const auto render = [&] (int blockSize, bool throughPlugin)
+    {
+        const auto out = file (throughPlugin ? "blocks-hosted.wav" : "blocks.wav");
+        auto args = common;
+        args.addArray ({"--block", juce::String (blockSize), "--out", out.getFullPathName()});
+        if (throughPlugin)
+            args.addArray ({"--plugin", OSTINEL_VST3_BUNDLE});
+        else
+            args.addArray ({"--library", library.getFullPathName()});
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        double rate = 0;
+        // The transport stops where the three bars end (sample 198620), as
+        // the block that holds that moment starts: a long block plays on.
+        // Only the bars are compared.
+        const auto audio = readWav (out, rate);
+        return onsetsOf (audio.getReadPointer (0), audio.getReadPointer (1), std::min (audio.getNumSamples(), 198000));
+    };
+
+    const bool installed = SampleManager::getInstalledDataFile().existsAsFile();
+    for (const bool throughPlugin : {false, true})
+    {
+        if (throughPlugin && !installed)
+            continue;
+        const auto reference = render (512, throughPlugin);
+        // Every clap of the fixture's clicks shows; real claps hide a softer
+        // one in the tail of a louder one now and then.
+        if (throughPlugin)
+            ASSERT_GE (reference.size(), 3u * 5u) << ::testing::PrintToString (reference);
+        else
+            ASSERT_EQ (reference.size(), 3u * 7u) << ::testing::PrintToString (reference);
+        for (const int blockSize : {8192, 16384})
+        {
+            const auto onsets = render (blockSize, throughPlugin);
+            ASSERT_EQ (onsets.size(), reference.size()) << blockSize << (throughPlugin ? " through the VST3" : "");
+            for (size_t i = 0; i < onsets.size(); ++i)
+                EXPECT_NEAR (onsets[i], reference[i], 48) << "onset " << i << ", blocks of " << blockSize;
+        }
+    }
+    if (!installed)
+        GTEST_SKIP() << "in-process only: no installed clap library for the VST3 at "
+                     << SampleManager::getInstalledDataFile().getFullPathName();
 }
 
 TEST_F (RenderCli, StatesSaveAndLoad)
