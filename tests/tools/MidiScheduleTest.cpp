@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace
 {
 // A format-1 file at 960 ticks per quarter: the given raw events on the first
@@ -78,4 +80,45 @@ TEST (MidiSchedule, MusicLongerThanADayIsRefused)
 
     EXPECT_FALSE (load (schedule, midiFile ({}, 960.0 * 2 * 3600 * 25), error));
     EXPECT_EQ (error, "MIDI files longer than 24 hours are not supported: test.mid");
+}
+
+// Note-ons that are never switched off, all on one key: the framework's
+// pairing of note-ons with note-offs inserts one event per note into the
+// middle of the track, which costs time growing with the square of the file
+// (a 64 KiB file took seconds). The schedule plays note-ons only and reads
+// the file without pairing, in time linear in its size.
+TEST (MidiSchedule, ManyUnpairedNotesReadInLinearTime)
+{
+    // A raw track of running-status note-ons, one tick apart: two bytes each.
+    constexpr int notes = 300000;
+    juce::MemoryOutputStream track;
+    track.writeByte (0x00);
+    track.writeByte (static_cast<char> (0x90));
+    track.writeByte (60);
+    track.writeByte (100);
+    for (int i = 1; i < notes; ++i)
+    {
+        track.writeByte (0x01);
+        track.writeByte (60);
+        track.writeByte (100);
+    }
+    for (const int b : {0x00, 0xFF, 0x2F, 0x00})
+        track.writeByte (static_cast<char> (b));
+
+    juce::MemoryOutputStream file;
+    file.write ("MThd", 4);
+    file.writeIntBigEndian (6);
+    file.writeShortBigEndian (0);
+    file.writeShortBigEndian (1);
+    file.writeShortBigEndian (960);
+    file.write ("MTrk", 4);
+    file.writeIntBigEndian (static_cast<int> (track.getDataSize()));
+    file << track.getMemoryBlock();
+
+    MidiSchedule schedule;
+    juce::String error;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (load (schedule, file.getMemoryBlock(), error)) << error;
+    std::cout << "read " << notes << " notes in " << juce::Time::getMillisecondCounterHiRes() - start << " ms\n";
+    EXPECT_EQ (schedule.getEvents().size(), static_cast<size_t> (notes));
 }

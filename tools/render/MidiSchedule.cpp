@@ -46,10 +46,21 @@ bool readTimeSignature (const juce::MidiMessage& m, int& numerator, int& denomin
 
 bool MidiSchedule::loadMidiFile (const juce::File& file, double rate, juce::String& error)
 {
+    if (file.isDirectory())
+    {
+        error = "MIDI file " + file.getFullPathName() + " is a directory";
+        return false;
+    }
     juce::FileInputStream in (file);
     if (!in.openedOk())
     {
         error = "cannot open MIDI file " + file.getFullPathName();
+        return false;
+    }
+    if (in.getTotalLength() > maxFileBytes)
+    {
+        error = "MIDI files larger than " + juce::String (maxFileBytes / (1024 * 1024)) +
+                " MiB are not supported: " + file.getFullPathName();
         return false;
     }
 
@@ -62,7 +73,9 @@ bool MidiSchedule::loadMidi (juce::InputStream& in, const juce::String& name, do
 
     juce::MidiFile midi;
     int format = 0;
-    if (!midi.readFrom (in, true, &format) || midi.getNumTracks() == 0)
+    // Only note-ons play: no pairing with note-offs, which costs time growing
+    // with the square of the number of unpaired notes.
+    if (!midi.readFrom (in, false, &format) || midi.getNumTracks() == 0)
     {
         error = "not a Standard MIDI File: " + name;
         return false;

@@ -18,6 +18,9 @@ public:
     // Reads a Standard MIDI File (format 0 or 1, tempo map honoured). Keeps
     // note-ons and pitch-wheel events. Returns false with a message on failure.
     bool loadMidiFile (const juce::File& file, double sampleRate, juce::String& error);
+    // The largest MIDI file read: a day of sixteenth notes at 300 bpm is a
+    // few megabytes, and every event read costs tens of bytes of memory.
+    static constexpr juce::int64 maxFileBytes = 32 * 1024 * 1024;
     // The same from a stream; `name` identifies the source in messages.
     bool loadMidi (juce::InputStream& in, const juce::String& name, double sampleRate, juce::String& error);
 

@@ -187,9 +187,9 @@ int main (int argc, char* argv[])
             return fail (usageError, "not an Ostinel state (larger than " + juce::String (StateXml::maxBlockBytes) +
                                          " bytes): " + path);
 
-        const auto [xml, error] = StateXml::read (block.getData(), static_cast<int> (block.getSize()));
+        const auto [xml, stateError] = StateXml::read (block.getData(), static_cast<int> (block.getSize()));
         if (xml == nullptr)
-            return fail (usageError, "not an Ostinel state (" + error + "): " + path);
+            return fail (usageError, "not an Ostinel state (" + stateError + "): " + path);
         if (!xml->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType))
             return fail (usageError, "not an Ostinel state: " + path);
 
