@@ -39,3 +39,9 @@ inline constexpr std::array<const char*, 4> clapTypeNames{"Basic", "Bright", "So
 
 // The three step levels a click in the step row writes, in "accent" order.
 inline constexpr std::array<const char*, 3> accentNames{"Soft", "Mid", "Hard"};
+
+// The words of the two-way choices, in value order: the close microphone,
+// the rhythm switch and the pattern.
+inline constexpr std::array<const char*, 2> micNames{"Condenser", "Ribbon"};
+inline constexpr std::array<const char*, 2> offOnNames{"Off", "On"};
+inline constexpr std::array<const char*, 2> patternNames{"A", "B"};

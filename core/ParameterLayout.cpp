@@ -6,6 +6,8 @@
 #include "rhythm/Sequencer.h"
 
 #include <cmath>
+#include <limits>
+#include <span>
 
 namespace
 {
@@ -24,8 +26,7 @@ struct ParameterDef
     FromText fromText;
 };
 
-// Reading "slide" and "decay" text keeps the current value when the text holds
-// no number, so those readers need the parameter's current plain value.
+// A parameter's current plain value, for text that is refused.
 std::function<float()> currentValueOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
 {
     return [&tree, id]
@@ -34,6 +35,7 @@ std::function<float()> currentValueOf (juce::AudioProcessorValueTreeState& tree,
         return value != nullptr ? value->load() : 0.0f;
     };
 }
+
 void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTreeState::Listener& listener,
           const ParameterDef& def, const juce::String& label)
 {
@@ -53,11 +55,8 @@ void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTre
                 return maxLength > 0 ? text.substring (0, maxLength) : text;
             });
 
-    // Text that reads as NaN (the number parser accepts "nan") would poison the
-    // parameter; such text keeps the current value instead.
-    const FromText read = def.fromText != nullptr ? def.fromText : [] (const juce::String& text) {
-        return static_cast<float> (ParameterTexts::readNumber (text));
-    };
+    // A refused text (NaN) keeps the current value.
+    const FromText read = def.fromText != nullptr ? def.fromText : FromText (ParameterTexts::textToNumber);
     attributes = attributes.withValueFromStringFunction (
         [read, current = currentValueOf (tree, def.id)] (const juce::String& text)
         {
@@ -71,25 +70,16 @@ void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTre
     tree.addParameterListener (def.id, &listener);
 }
 
-} // namespace
-
-juce::String stepParameterID (int pattern, int step)
-{
-    return ParamIDs::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
-}
-
-void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
-                              juce::AudioProcessorValueTreeState::Listener& listener)
+// The 19 main parameters in host index order: range, default, texts.
+const std::span<const ParameterDef> mainParameters()
 {
     namespace T = ParameterTexts;
     namespace ID = ParamIDs;
 
     const ToText percent = T::percentToText;
     const FromText readPercent = T::textToPercent;
-    const auto slideNow = currentValueOf (tree, ID::slide);
-    const auto decayNow = currentValueOf (tree, ID::decay);
 
-    const ParameterDef mainParameters[]{
+    static const ParameterDef table[]{
         {ID::closeMicBalance, "Close Mic Type", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::micChoiceToText,
          T::textToMicChoice},
         {ID::ambienceLevel, "Mic Balance", 0.0f, 1.0f, 0.0f, KV7Settings::initialAmbience, false, true, percent,
@@ -107,20 +97,44 @@ void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
         {ID::tilt, "Tilt EQ", -1.0f, 1.0f, 0.0f, KV7Settings::initialTilt, false, true, percent, readPercent},
         {ID::echoLevel, "Echo Level", 0.0f, 1.0f, 0.0f, KV7Settings::initialEchoGain, false, true, percent,
          readPercent},
-        {ID::pitch, "Pitch", -7.0f, 7.0f, 0.01f, KV7Settings::initialPitch, false, true, T::pitchToText, nullptr},
+        {ID::pitch, "Pitch", -7.0f, 7.0f, 0.01f, KV7Settings::initialPitch, false, true, T::pitchToText,
+         T::textToSemitones},
         {ID::volume, "Volume", 0.0f, 1.0f, 0.0f, 0.7f, false, true, T::decibelsToText, T::textToDecibels},
         {ID::midGain, "Presence", 0.0f, 1.0f, 0.01f, KV7Settings::initialPresence, false, true, percent, readPercent},
         {ID::slide, "Slide", -120.0f, 120.0f, 1.0f, Sequencer::initialSlide * 120.0f, false, true, T::ticksToText,
-         [slideNow] (const juce::String& text) { return T::textToTicks (text, slideNow()); }},
+         T::textToTicks},
         {ID::comp, "Compression", 0.0f, 1.0f, 0.0f, KV7Settings::initialCompression, false, true, percent, readPercent},
         {ID::pan, "Pan", -1.0f, 1.0f, 0.0f, 0.0f, false, true, percent, readPercent},
         {ID::pattern, "Pattern", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::patternToText, T::textToPattern},
         {ID::accent, "Accent Level", 0.0f, 2.0f, 1.0f, 1.0f, true, false, T::accentToText, T::textToAccent},
-        {ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText,
-         [decayNow] (const juce::String& text) { return T::textToSeconds (text, decayNow()); }},
+        {ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText, T::textToSeconds},
     };
 
-    for (const auto& def : mainParameters)
+    return table;
+}
+} // namespace
+
+float readTypedValue (const juce::String& parameterID, const juce::String& text)
+{
+    for (const auto& def : mainParameters())
+        if (parameterID == def.id)
+            return def.fromText != nullptr ? def.fromText (text) : ParameterTexts::textToNumber (text);
+    if (parameterID.startsWith (ParamIDs::stepPrefix))
+        return ParameterTexts::textToNumber (text);
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+juce::String stepParameterID (int pattern, int step)
+{
+    return ParamIDs::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
+}
+
+void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
+                              juce::AudioProcessorValueTreeState::Listener& listener)
+{
+    namespace ID = ParamIDs;
+
+    for (const auto& def : mainParameters())
         add (tree, listener, def, def.name);
 
     for (int p = 0; p < ID::numPatterns; ++p)

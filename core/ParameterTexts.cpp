@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -12,29 +13,6 @@ namespace ParameterTexts
 {
 namespace
 {
-// Reads a leading decimal number the way the C library does. Returns false
-// when the text holds no number or the number is not finite, so that callers
-// can keep the current value instead of aborting.
-bool readLeadingFloat (const juce::String& text, float& result)
-{
-    const auto utf8 = text.toStdString();
-    const char* begin = utf8.c_str();
-    char* end = nullptr;
-    const float value = std::strtof (begin, &end);
-
-    if (end == begin || !std::isfinite (value))
-        return false;
-
-    result = value;
-    return true;
-}
-
-juce::String textBefore (const juce::String& text, const char* marker)
-{
-    const int index = text.indexOf (marker);
-    return index < 0 ? text : text.substring (0, index);
-}
-
 template <size_t N>
 juce::String listEntry (const std::array<const char*, N>& list, float v)
 {
@@ -42,16 +20,93 @@ juce::String listEntry (const std::array<const char*, N>& list, float v)
     return list[static_cast<size_t> (index)];
 }
 
+// The item a text names, in any case and with blanks around it; -1 for none.
 template <size_t N>
 int listIndex (const std::array<const char*, N>& list, const juce::String& text)
 {
+    const auto trimmed = text.trim();
     for (size_t i = 0; i < N; ++i)
-        if (text == list[i])
+        if (trimmed.equalsIgnoreCase (list[i]))
             return static_cast<int> (i);
 
     return -1;
 }
+
+// The index a list's text names, as a float, or NaN (refused).
+template <size_t N>
+float listValue (const std::array<const char*, N>& list, const juce::String& text)
+{
+    const int index = listIndex (list, text);
+    return index < 0 ? std::numeric_limits<float>::quiet_NaN() : static_cast<float> (index);
+}
+
+bool isBlank (char c) { return c == ' ' || c == '\t'; }
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
 } // namespace
+
+double readTypedNumber (const juce::String& text, std::initializer_list<std::string_view> units)
+{
+    constexpr double refused = std::numeric_limits<double>::quiet_NaN();
+    const std::string utf8 = text.toStdString();
+    const std::string_view all (utf8);
+    size_t at = 0;
+    const auto skipBlanks = [&]
+    {
+        while (at < all.size() && isBlank (all[at]))
+            ++at;
+    };
+
+    skipBlanks();
+    const size_t numberStart = at;
+    if (at < all.size() && (all[at] == '+' || all[at] == '-'))
+        ++at;
+
+    double value = 0.0;
+    if (const auto rest = juce::String (std::string (all.substr (at)));
+        rest.startsWithIgnoreCase ("infinity") || rest.startsWithIgnoreCase ("inf"))
+    {
+        value = all[numberStart] == '-' ? -std::numeric_limits<double>::infinity()
+                                        : std::numeric_limits<double>::infinity();
+        at += rest.startsWithIgnoreCase ("infinity") ? 8u : 3u;
+    }
+    else
+    {
+        // Digits with at most one decimal point, at least one digit, then an
+        // optional exponent with at least one digit.
+        size_t digits = 0;
+        bool point = false;
+        for (; at < all.size() && (isDigit (all[at]) || (all[at] == '.' && !point)); ++at)
+            if (all[at] == '.')
+                point = true;
+            else
+                ++digits;
+        if (digits == 0)
+            return refused;
+
+        if (at < all.size() && (all[at] == 'e' || all[at] == 'E'))
+        {
+            ++at;
+            if (at < all.size() && (all[at] == '+' || all[at] == '-'))
+                ++at;
+            const size_t exponentStart = at;
+            while (at < all.size() && isDigit (all[at]))
+                ++at;
+            if (at == exponentStart)
+                return refused;
+        }
+        value = readNumber (juce::String (std::string (all.substr (numberStart, at - numberStart))));
+    }
+
+    skipBlanks();
+    const auto rest = juce::String (std::string (all.substr (at)));
+    if (rest.isNotEmpty() &&
+        std::none_of (units.begin(), units.end(),
+                      [&] (std::string_view unit)
+                      { return rest.trimEnd().equalsIgnoreCase (juce::String (std::string (unit))); }))
+        return refused;
+
+    return std::isnan (value) ? refused : value;
+}
 
 int roundHalfAway (double x) { return static_cast<int> (std::lround (x)); }
 
@@ -102,11 +157,7 @@ double readNumber (const juce::String& text)
 
 juce::String percentToText (float v) { return juce::String (roundHalfAway (v * 100.0f)) + "%"; }
 
-float textToPercent (const juce::String& text)
-{
-    // The last character is taken to be the "%" sign, whatever it is.
-    return static_cast<float> (readNumber (text.dropLastCharacters (1))) / 100.0f;
-}
+float textToPercent (const juce::String& text) { return static_cast<float> (readTypedNumber (text, {"%"}) / 100.0); }
 
 juce::String wholeNumberToText (float v) { return juce::String (static_cast<int> (v)); }
 
@@ -142,8 +193,8 @@ juce::String decibelsToText (float v)
 
 float textToDecibels (const juce::String& text)
 {
-    const float db = static_cast<float> (readNumber (text.dropLastCharacters (2)));
     // Text that is no number gives NaN, which keeps the current value.
+    const float db = static_cast<float> (readTypedNumber (text, {"dB"}));
     return 0.7f * std::pow (std::pow (10.0f, db / 20.0f), 0.33333334f);
 }
 
@@ -153,22 +204,18 @@ juce::String ticksToText (float v)
     return (ticks > 0 ? "+" : "") + juce::String (ticks) + " Ticks";
 }
 
-float textToTicks (const juce::String& text, float currentValue)
-{
-    float ticks = 0.0f;
-    return readLeadingFloat (textBefore (text, "Ticks"), ticks) ? ticks : currentValue;
-}
+float textToTicks (const juce::String& text) { return static_cast<float> (readTypedNumber (text, {"Ticks", "Tick"})); }
 
 juce::String secondsToText (float v)
 {
     return juce::String::formatted ("%.2f s", static_cast<double> (4.9f * v * v + 0.1f));
 }
 
-float textToSeconds (const juce::String& text, float currentValue)
+float textToSeconds (const juce::String& text)
 {
-    float seconds = 0.0f;
-    if (!readLeadingFloat (textBefore (text, "s"), seconds))
-        return currentValue;
+    const auto seconds = static_cast<float> (readTypedNumber (text, {"s"}));
+    if (std::isnan (seconds))
+        return seconds;
 
     // Below the shortest decay of 0.10 s the knob sits at its minimum.
     if (seconds <= 0.1f)
@@ -177,31 +224,27 @@ float textToSeconds (const juce::String& text, float currentValue)
     return std::sqrt (seconds - 0.1f) / 2.2135944f;
 }
 
-juce::String micChoiceToText (float v) { return v < 0.5f ? "Condenser" : "Ribbon"; }
+juce::String micChoiceToText (float v) { return micNames[v < 0.5f ? 0 : 1]; }
 
-float textToMicChoice (const juce::String& text) { return text == "Ribbon" ? 1.0f : 0.0f; }
+float textToMicChoice (const juce::String& text) { return listValue (micNames, text); }
 
 juce::String clapTypeToText (float v) { return listEntry (clapTypeNames, v); }
 
-float textToClapType (const juce::String& text)
-{
-    // An unknown name gives 4, which the parameter's range limits to "Snap".
-    const int index = listIndex (clapTypeNames, text);
-    return static_cast<float> (index < 0 ? 4 : index);
-}
+float textToClapType (const juce::String& text) { return listValue (clapTypeNames, text); }
 
-juce::String onOffToText (float v) { return v < 0.5f ? "Off" : "On"; }
+juce::String onOffToText (float v) { return offOnNames[v < 0.5f ? 0 : 1]; }
 
-float textToOnOff (const juce::String& text) { return text == "Off" ? 0.0f : 1.0f; }
+float textToOnOff (const juce::String& text) { return listValue (offOnNames, text); }
 
-juce::String patternToText (float v) { return v == 0.0f ? "A" : "B"; }
+juce::String patternToText (float v) { return patternNames[v == 0.0f ? 0 : 1]; }
 
-float textToPattern (const juce::String& text) { return text == "A" ? 0.0f : 1.0f; }
+float textToPattern (const juce::String& text) { return listValue (patternNames, text); }
 
 juce::String accentToText (float v) { return listEntry (accentNames, v); }
 
-float textToAccent (const juce::String& text)
-{
-    return static_cast<float> (juce::jmax (0, listIndex (accentNames, text)));
-}
+float textToAccent (const juce::String& text) { return listValue (accentNames, text); }
+
+float textToNumber (const juce::String& text) { return static_cast<float> (readTypedNumber (text)); }
+
+float textToSemitones (const juce::String& text) { return static_cast<float> (readTypedNumber (text, {"st"})); }
 } // namespace ParameterTexts

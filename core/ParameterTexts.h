@@ -2,26 +2,40 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
+#include <string_view>
+
 // Value-to-text and text-to-value conversions of the parameters. They are
 // pure functions: hosts and the editor call them from any thread.
+//
+// A text is read as what it says or not at all: a number with the unit the
+// parameter shows (optional, any case, blanks free), or a choice's own word
+// (any case). Anything else reads as NaN, which keeps the current value; a
+// number beyond the range is brought into it by the parameter.
 namespace ParameterTexts
 {
+// A number with at most one of the units: blanks, a sign, digits with at
+// most one decimal point, an exponent, or "inf"; then blanks and the unit.
+// NaN for any other text ("4x", "1.2.3", "nan", "1e", a unit not listed).
+double readTypedNumber (const juce::String& text, std::initializer_list<std::string_view> units = {});
+
 juce::String percentToText (float v);
 float textToPercent (const juce::String& text);
 
 juce::String wholeNumberToText (float v);
+float textToNumber (const juce::String& text);
 
 juce::String pitchToText (float v);
+float textToSemitones (const juce::String& text);
 
 juce::String decibelsToText (float v);
 float textToDecibels (const juce::String& text);
 
-// Text that cannot be read keeps the current value, so these take it.
 juce::String ticksToText (float v);
-float textToTicks (const juce::String& text, float currentValue);
+float textToTicks (const juce::String& text);
 
 juce::String secondsToText (float v);
-float textToSeconds (const juce::String& text, float currentValue);
+float textToSeconds (const juce::String& text);
 
 juce::String micChoiceToText (float v);
 float textToMicChoice (const juce::String& text);

@@ -119,35 +119,45 @@ TEST_F (ParameterSet, TextEntryThroughTheParameters)
         const char* shownAfter;
     };
 
+    // A refused text keeps what the parameter showed before it.
     const Case cases[]{
         {"volume", "0.00 dB", "0.00 dB"},
         {"volume", "-100 dB", "-100.00 dB"},
         {"volume", "+50 dB", "9.29 dB"}, // clamps at the top
+        {"volume", "-6", "-6.00 dB"},
         {"close_mic_balance", "Ribbon", "Ribbon"},
-        {"close_mic_balance", "Condenser", "Condenser"},
-        {"sound", "Nonsense", "Snap"},
+        {"close_mic_balance", "condenser", "Condenser"},
         {"sound", "Soft", "Soft"},
-        {"accent", "Nonsense", "Soft"},
+        {"sound", "Nonsense", "Soft"},
+        {"sound", "0", "Soft"},
+        {"sound", "snap", "Snap"},
+        {"accent", "Nonsense", "Mid"},
+        {"accent", "HARD", "Hard"},
         {"auto_rhythm", "Whatever", "On"},
         {"auto_rhythm", "Off", "Off"},
-        {"pattern", "Z", "B"},
-        {"pattern", "A", "A"},
-        {"spread", "50", "5%"},
-        {"spread", "50%", "50%"},
+        {"auto_rhythm", "0", "Off"},
+        {"pattern", "Z", "A"},
+        {"pattern", "b", "B"},
+        {"spread", "50", "50%"},
+        {"spread", "25%", "25%"},
+        {"spread", "5x", "25%"},
         {"slide", "+12 Ticks", "+12 Ticks"},
-        {"slide", "no number", "+12 Ticks"}, // keeps the current value
+        {"slide", "no number", "+12 Ticks"},
         {"slide", "500 Ticks", "+120 Ticks"},
         {"decay", "1.33 s", "1.33 s"},
         {"decay", "slow", "1.33 s"},
         {"decay", "0.01 s", "0.10 s"},
         {"pitch", "0.5", "+0.5"},
+        {"pitch", "-2 st", "-2"},
         {"pitch", "-99", "-7"},
         {"clappers", "6", "6"},
-        {"clappers", "nan", "6"}, // unreadable: unchanged
-        {"spread", "NaN%", "50%"},
+        {"clappers", "nan", "6"},
+        {"clappers", "4x", "6"},
+        {"spread", "NaN%", "25%"},
         {"volume", "-3.00 dB", "-3.00 dB"},
         {"volume", "nan dB", "-3.00 dB"}, // once read as silence
         {"step_1_15", "3", "3"},
+        {"step_1_15", "Hard", "3"},
     };
 
     for (const auto& c : cases)

@@ -118,77 +118,91 @@ TEST (ParameterTexts, OverlongCharactersBeforeALongExponentReadSafely)
     }
 }
 
-TEST (ParameterTexts, TextToValue)
+// Typed text means what it says: a number with the unit the parameter shows
+// (optional, any case, blanks free) or a choice's own word (any case).
+// Anything else is refused (NaN), which keeps the parameter's current value.
+TEST (ParameterTexts, TypedTextIsReadAsItSaysOrRefused)
 {
+    const float refused = std::numeric_limits<float>::quiet_NaN();
     struct Case
     {
+        const char* kind;
         float (*read) (const juce::String&);
         const char* text;
         float expected;
     };
 
     const Case cases[]{
-        {T::textToPercent, "50%", 0.5f},
-        {T::textToPercent, "50", 0.05f},     // the last character is always dropped
-        {T::textToPercent, "  -30%", -0.3f}, // leading blanks skipped
-        {T::textToPercent, "abc", 0.0f},
-        {T::textToPercent, "", 0.0f},
-        {T::textToPercent, "%", 0.0f},
-        {T::textToDecibels, "0.00 dB", 0.7f},
-        {T::textToDecibels, "garbage", 0.7f}, // no number reads as 0 dB
-        {T::textToDecibels, "", 0.7f},
-        {T::textToMicChoice, "Ribbon", 1.0f},
-        {T::textToMicChoice, "Condenser", 0.0f},
-        {T::textToMicChoice, "ribbon", 0.0f},
-        {T::textToClapType, "Basic", 0.0f},
-        {T::textToClapType, "Snap", 3.0f},
-        {T::textToClapType, "Clap", 4.0f}, // the range turns this into Snap
-        {T::textToClapType, "soft", 4.0f},
-        {T::textToOnOff, "Off", 0.0f},
-        {T::textToOnOff, "On", 1.0f},
-        {T::textToOnOff, "off", 1.0f},
-        {T::textToOnOff, "", 1.0f},
-        {T::textToPattern, "A", 0.0f},
-        {T::textToPattern, "B", 1.0f},
-        {T::textToPattern, "a", 1.0f},
-        {T::textToAccent, "Hard", 2.0f},
-        {T::textToAccent, "Mid", 1.0f},
-        {T::textToAccent, "Loud", 0.0f},
+        {"percent", T::textToPercent, "50%", 0.5f},
+        {"percent", T::textToPercent, "50", 0.5f}, // the sign may be left out
+        {"percent", T::textToPercent, "  -30 % ", -0.3f},
+        {"percent", T::textToPercent, "1e2%", 1.0f},
+        {"percent", T::textToPercent, "abc", refused},
+        {"percent", T::textToPercent, "", refused},
+        {"percent", T::textToPercent, "%", refused},
+        {"percent", T::textToPercent, "50x", refused},
+        {"percent", T::textToPercent, "50 dB", refused},
+        {"percent", T::textToPercent, "1.2.3", refused},
+        {"percent", T::textToPercent, "nan%", refused},
+        {"decibels", T::textToDecibels, "0.00 dB", 0.7f},
+        {"decibels", T::textToDecibels, "0", 0.7f},
+        {"decibels", T::textToDecibels, "-6", 0.7f * std::pow (10.0f, -6.0f / 60.0f)},
+        {"decibels", T::textToDecibels, "-12.5DB", 0.7f * std::pow (10.0f, -12.5f / 60.0f)},
+        {"decibels", T::textToDecibels, "-inf dB", 0.0f},
+        {"decibels", T::textToDecibels, "garbage", refused},
+        {"decibels", T::textToDecibels, "x9", refused},
+        {"decibels", T::textToDecibels, "-6 d", refused},
+        {"seconds", T::textToSeconds, "5.00 s", 1.0f},
+        {"seconds", T::textToSeconds, "5", 1.0f},
+        {"seconds", T::textToSeconds, "0.05 S", 0.0f}, // below the shortest decay
+        {"seconds", T::textToSeconds, "-3 s", 0.0f},
+        {"seconds", T::textToSeconds, "slow", refused},
+        {"seconds", T::textToSeconds, "5 ms", refused},
+        {"ticks", T::textToTicks, "+12 Ticks", 12.0f},
+        {"ticks", T::textToTicks, "-1 tick", -1.0f},
+        {"ticks", T::textToTicks, "7", 7.0f},
+        {"ticks", T::textToTicks, "Ticks", refused},
+        {"ticks", T::textToTicks, "nan Ticks", refused},
+        {"semitones", T::textToSemitones, "+0.5", 0.5f},
+        {"semitones", T::textToSemitones, "-2 st", -2.0f},
+        {"semitones", T::textToSemitones, "2 semitones", refused},
+        {"number", T::textToNumber, "6", 6.0f},
+        {"number", T::textToNumber, " 3 ", 3.0f},
+        {"number", T::textToNumber, "4x", refused},
+        {"number", T::textToNumber, "1e", refused},
+        {"number", T::textToNumber, "--5", refused},
+        {"number", T::textToNumber, "nan", refused},
+        {"choice", T::textToMicChoice, "Ribbon", 1.0f},
+        {"choice", T::textToMicChoice, "condenser", 0.0f},
+        {"choice", T::textToMicChoice, "1", refused},
+        {"choice", T::textToClapType, "Basic", 0.0f},
+        {"choice", T::textToClapType, " SNAP ", 3.0f},
+        {"choice", T::textToClapType, "0", refused},
+        {"choice", T::textToClapType, "Clap", refused},
+        {"choice", T::textToOnOff, "off", 0.0f},
+        {"choice", T::textToOnOff, "On", 1.0f},
+        {"choice", T::textToOnOff, "0", refused},
+        {"choice", T::textToOnOff, "", refused},
+        {"choice", T::textToPattern, "a", 0.0f},
+        {"choice", T::textToPattern, "B", 1.0f},
+        {"choice", T::textToPattern, "0", refused},
+        {"choice", T::textToAccent, "hard", 2.0f},
+        {"choice", T::textToAccent, "Mid", 1.0f},
+        {"choice", T::textToAccent, "2", refused},
+        {"choice", T::textToAccent, "Loud", refused},
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (c.read (c.text), c.expected, 1e-6f) << "text '" << c.text << "'";
+    {
+        const float value = c.read (c.text);
+        if (std::isnan (c.expected))
+            EXPECT_TRUE (std::isnan (value)) << c.kind << " '" << c.text << "' read as " << value;
+        else
+            EXPECT_NEAR (value, c.expected, 1e-5f) << c.kind << " '" << c.text << "'";
+    }
 
     EXPECT_NEAR (T::textToDecibels ("9.29 dB"), 1.0f, 1e-3f);
-    EXPECT_EQ (T::textToDecibels ("-inf dB"), T::textToDecibels ("-inf dB")); // never NaN
-}
-
-TEST (ParameterTexts, TicksAndSecondsKeepTheCurrentValueOnUnreadableText)
-{
-    struct Case
-    {
-        const char* text;
-        float expected;
-    };
-
-    const float current = 42.0f;
-    const Case ticks[]{
-        {"+12 Ticks", 12.0f}, {"-5 Ticks", -5.0f},    {"7", 7.0f}, {"Ticks", current}, {"many Ticks", current},
-        {"", current},        {"nan Ticks", current},
-    };
-
-    for (const auto& c : ticks)
-        EXPECT_EQ (T::textToTicks (c.text, current), c.expected) << c.text;
-
-    const Case seconds[]{
-        {"5.00 s", 1.0f}, {"0.10 s", 0.0f}, {"0.05 s", 0.0f}, // below the shortest decay
-        {"-3 s", 0.0f},   {"s", current},   {"long s", current}, {"", current}, {"inf s", current},
-    };
-
-    for (const auto& c : seconds)
-        EXPECT_NEAR (T::textToSeconds (c.text, current), c.expected, 1e-5f) << c.text;
-
-    EXPECT_NEAR (T::textToSeconds ("1.33 s", current), 0.5f, 2e-3f);
+    EXPECT_EQ (T::textToDecibels ("1e999 dB"), std::numeric_limits<float>::infinity()); // the range clamps it
 }
 
 TEST (ParameterTexts, TextRoundTripsThroughValue)
@@ -196,7 +210,7 @@ TEST (ParameterTexts, TextRoundTripsThroughValue)
     for (float v = 0.0f; v <= 1.0f; v += 0.05f)
     {
         EXPECT_NEAR (T::textToDecibels (T::decibelsToText (juce::jmax (v, 0.01f))), juce::jmax (v, 0.01f), 2e-3f);
-        EXPECT_NEAR (T::textToSeconds (T::secondsToText (v), -1.0f), v, 5e-3f);
+        EXPECT_NEAR (T::textToSeconds (T::secondsToText (v)), v, 5e-3f);
         EXPECT_NEAR (T::textToPercent (T::percentToText (v)), v, 5e-3f);
     }
 }

@@ -92,6 +92,17 @@ TEST_F (RenderCli, CommandLineMistakesExitTwoAndWriteNothing)
         {{"--rhythm", "1", "--set", "loudness=3"}, "loudness"},
         {{"--rhythm", "1", "--set", "sound=Clap"}, "Clap"},
         {{"--rhythm", "1", "--set", "volume=loud"}, "loud"},
+        {{"--rhythm", "1", "--set", "clappers=4x"}, "4x"},
+        {{"--rhythm", "1", "--set", "volume=x9"}, "x9"},
+        {{"--rhythm", "1", "--set", "volume=1.2.3"}, "1.2.3"},
+        {{"--rhythm", "1", "--set", "sound=0"}, "Basic, Bright, Soft, Snap"},
+        {{"--rhythm", "1", "--set", "pattern=0"}, "A, B"},
+        {{"--rhythm", "1", "--set", "auto_rhythm=0"}, "Off, On"},
+        {{"--rhythm", "1", "--set", "accent=2"}, "Soft, Mid, Hard"},
+        {{"--rhythm", "1", "--bpm", "1e"}, "1e"},
+        {{"--rhythm", "1", "--bpm", "1..2"}, "1..2"},
+        {{"--rhythm", "1", "--time-sig", "7/0"}, "7/0"},
+        {{"--export-pattern", "p.mid", "--time-sig", "7/0"}, "7/0"},
         {{"--midi", "/nonexistent/phrase.mid"}, "phrase.mid"},
         {{"--rhythm", "1", "--state", state.getFullPathName()}, "garbage.state"},
         {{"--rhythm", "zero"}, "zero"},
@@ -111,6 +122,57 @@ TEST_F (RenderCli, CommandLineMistakesExitTwoAndWriteNothing)
         EXPECT_EQ (r.output.trim().indexOfChar ('\n'), -1) << r.output; // one line
         EXPECT_TRUE (r.output.contains (c.mentions)) << r.output;
         EXPECT_FALSE (out.exists());
+    }
+}
+
+// --set reads a text as a host's value box does: a number with an optional
+// unit, a choice's word in any case; a number beyond the range is clamped
+// with a warning line.
+TEST_F (RenderCli, SetReadsTypedValuesAsTheyAreMeant)
+{
+    struct Case
+    {
+        const char* setting;
+        const char* shown; // the parameter's text afterwards, as --list-params prints it
+        bool warns;
+    };
+    const Case cases[]{
+        {"volume=-6", "now -6.00 dB", false},
+        {"volume=-12.5", "now -12.50 dB", false},
+        {"volume=+3 db", "now 3.00 dB", false},
+        {"pan=50", "now 50%", false},
+        {"pan=-25 %", "now -25%", false},
+        {"decay=2", "now 2.00 s", false},
+        {"pitch=-2 st", "now -2", false},
+        {"slide=-30 ticks", "now -30 Ticks", false},
+        {"sound=snap", "now Snap", false},
+        {"pattern=b", "now B", false},
+        {"auto_rhythm=OFF", "now Off", false},
+        {"accent=hard", "now Hard", false},
+        {"close_mic_balance=ribbon", "now Ribbon", false},
+        {"clappers=3", "now 3", false},
+        {"step_0_3=2", "now 2", false},
+        {"clappers=99", "now 8", true},
+        {"pitch=-1e309", "now -7", true},
+        {"volume=+50 dB", "now 9.29 dB", true},
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String setting (c.setting);
+        const auto id = setting.upToFirstOccurrenceOf ("=", false, false);
+        const auto r = run ({"--set", setting, "--list-params"});
+        SCOPED_TRACE (c.setting);
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        juce::String listed;
+        for (const auto& l : juce::StringArray::fromLines (r.output))
+            if (l.startsWith (id + "\t"))
+                listed = l;
+        EXPECT_TRUE (listed.endsWith (c.shown)) << listed;
+        EXPECT_EQ (r.output.contains ("warning: '" + setting.fromFirstOccurrenceOf ("=", false, false) +
+                                      "' is outside the range of '" + id + "'"),
+                   c.warns)
+            << r.output;
     }
 }
 
@@ -225,11 +287,11 @@ TEST_F (RenderCli, RhythmOnsetsAreTheSameAtEveryBlockSize)
     // Seven claps a bar at 174 bpm, at least two sixteenths (0.17 s) apart:
     // blocks of 8192 and 16384 samples at 48 kHz hold two to eight step
     // boundaries, one to three of them claps.
-    const juce::StringArray common{"--rhythm", "3",           "--bpm",  "174",          "--rate", "48000",
-                                   "--tail",   "0.3",         "--seed", "3",            "--set",  "clappers=1",
-                                   "--set",    "slop=0%",     "--set",  "echo_level=0%", "--set", "step_0_0=3",
-                                   "--set",    "step_0_2=2",  "--set",  "step_0_7=3",   "--set",  "step_0_10=3",
-                                   "--set",    "step_0_14=2"};
+    const juce::StringArray common{
+        "--rhythm", "3",          "--bpm", "174",        "--rate", "48000",      "--tail", "0.3",
+        "--seed",   "3",          "--set", "clappers=1", "--set",  "slop=0%",    "--set",  "echo_level=0%",
+        "--set",    "step_0_0=3", "--set", "step_0_2=2", "--set",  "step_0_7=3", "--set",  "step_0_10=3",
+        "--set",    "step_0_14=2"};
 
     const auto render = [&] (int blockSize, bool throughPlugin)
     {

@@ -4,12 +4,10 @@
 
 namespace
 {
+// A plain number and nothing else ("1e" and "1..2" are not numbers).
 bool readNumber (const juce::String& text, double& value)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.-+eE"))
-        return false;
-    value = ParameterTexts::readNumber (trimmed);
+    value = ParameterTexts::readTypedNumber (text.trim());
     return std::isfinite (value);
 }
 
@@ -114,7 +112,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 return {};
             long long n = 0, d = 0;
             if (!readWhole (v.upToFirstOccurrenceOf ("/", false, false), n) ||
-                !readWhole (v.fromFirstOccurrenceOf ("/", false, false), d) || n < 1 || n > 64 ||
+                !readWhole (v.fromFirstOccurrenceOf ("/", false, false), d) || n < 1 || n > 64 || d < 1 ||
                 !juce::isPowerOfTwo (d) || d > 64)
             {
                 error = "--time-sig takes N/D such as 4/4 or 6/8, not '" + v + "'";

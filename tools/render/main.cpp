@@ -6,11 +6,15 @@
 #include "RenderOptions.h"
 
 #include "core/KV7AudioProcessor.h"
+#include "core/ParameterLayout.h"
+#include "core/ParameterTexts.h"
 #include "rhythm/PatternMidi.h"
 #include "samples/SampleManager.h"
 
 #include "common/TerminalProgress.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -35,22 +39,21 @@ juce::String validIds (juce::AudioProcessor& p)
     return ids.joinIntoString (", ");
 }
 
-// Accepts text that shows a number, or that is exactly one of the parameter's
-// own value texts; anything else (a misspelt clap type, say) is a mistake
-// rather than something to guess at.
-bool acceptsText (juce::RangedAudioParameter& param, const juce::String& text)
+// What a parameter takes, for the message when its text is refused: its
+// choices' words, or a number from its lowest to its highest value.
+juce::String whatItTakes (juce::RangedAudioParameter& param)
 {
-    if (text.containsAnyOf ("0123456789"))
-        return true;
-
-    const int steps = param.getNumSteps();
-    for (int i = 0; i < steps && i < 1000; ++i)
+    const auto first = param.getText (0.0f, 100), last = param.getText (1.0f, 100);
+    if (std::isnan (ParameterTexts::readTypedNumber (first, {"%", "dB", "s", "st", "Ticks"})))
     {
-        const float v = steps > 1 ? static_cast<float> (i) / static_cast<float> (steps - 1) : 0.0f;
-        if (param.getText (v, 100) == text)
-            return true;
+        juce::StringArray words;
+        const int steps = std::clamp (param.getNumSteps(), 1, 16);
+        for (int i = 0; i < steps; ++i)
+            words.addIfNotAlreadyThere (
+                param.getText (static_cast<float> (i) / static_cast<float> (std::max (1, steps - 1)), 100));
+        return "one of " + words.joinIntoString (", ");
     }
-    return false;
+    return "a number from " + first + " to " + last;
 }
 
 // Waits for the shared library of recorded claps; false (with the library's
@@ -201,9 +204,17 @@ int main (int argc, char* argv[])
         auto* param = tree.getParameter (id);
         if (param == nullptr)
             return fail (usageError, "unknown parameter ID '" + id + "'; valid IDs: " + validIds (*processor));
-        if (!acceptsText (*param, text))
-            return fail (usageError, "parameter '" + id + "' does not accept the text '" + text + "'");
-        param->setValueNotifyingHost (param->getValueForText (text));
+        // The text is read as the parameter reads typed text; a number beyond
+        // the range is clamped, as in a host's value box, and said so.
+        const float plain = readTypedValue (id, text);
+        if (std::isnan (plain))
+            return fail (usageError, "parameter '" + id + "' does not accept the text '" + text + "'; it takes " +
+                                         whatItTakes (*param));
+        const auto& range = param->getNormalisableRange();
+        param->setValueNotifyingHost (param->convertTo0to1 (std::clamp (plain, range.start, range.end)));
+        if (plain < range.start || plain > range.end)
+            std::cerr << "ostinel-render: warning: '" << text << "' is outside the range of '" << id << "'; set to "
+                      << param->getCurrentValueAsText() << std::endl;
     }
 
     if (o.listParams)
@@ -229,8 +240,8 @@ int main (int argc, char* argv[])
     {
         // The same bytes the editor's drag button writes, at the given tempo
         // and time signature.
-        const auto pattern = PatternMidi::fromParameters (tree, static_cast<float> (o.bpm), o.timeSigNumerator,
-                                                          o.timeSigDenominator);
+        const auto pattern =
+            PatternMidi::fromParameters (tree, static_cast<float> (o.bpm), o.timeSigNumerator, o.timeSigDenominator);
         if (!writeFileAtomically (o.exportPatternFile, pattern.toFileBytes()))
             return fail (runtimeError, "cannot write " + o.exportPatternFile.getFullPathName());
         std::cout << "Wrote the pattern to " << o.exportPatternFile.getFullPathName() << std::endl;
