@@ -118,11 +118,10 @@ public:
 private:
     static std::unique_ptr<juce::XmlElement> makeElement (const Element& element)
     {
-        auto xml = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (
-            element.name.data(), static_cast<int> (element.name.size())));
+        auto xml = std::make_unique<juce::XmlElement> (
+            juce::String::fromUTF8 (element.name.data(), static_cast<int> (element.name.size())));
         for (const auto& [name, value] : element.attributes)
-            xml->setAttribute (juce::Identifier (
-                                   juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()))),
+            xml->setAttribute (juce::Identifier (juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()))),
                                juce::String::fromUTF8 (value.data(), static_cast<int> (value.size())));
         return xml;
     }
@@ -258,10 +257,10 @@ private:
         for (; !atEnd() && text[at] != ';'; ++at, ++digits)
         {
             const char c = text[at];
-            const int digit = (c >= '0' && c <= '9')           ? c - '0'
+            const int digit = (c >= '0' && c <= '9')          ? c - '0'
                               : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
                               : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                                : -1;
+                                                              : -1;
             // Seven digits hold every code point; more can only overflow.
             if (digit < 0 || digits >= 7)
                 return failed ("a malformed character reference");

@@ -1,6 +1,5 @@
 #include "prefs/Preferences.h"
 
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>

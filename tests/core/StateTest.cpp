@@ -260,10 +260,8 @@ TEST (State, DeepOrHostileNestingCannotOverflowASmallStack)
     };
 
     std::vector<juce::MemoryBlock> blocks{
-        nested (255, "<a>"),
-        nested (1024, "<a>"),
-        nested (5000, "<a x=\"</a>\">"),       // quoted end tags
-        nested (5000, "<a><!-- --></a><a>"),   // comments between
+        nested (255, "<a>"), nested (1024, "<a>"), nested (5000, "<a x=\"</a>\">"), // quoted end tags
+        nested (5000, "<a><!-- --></a><a>"),                                        // comments between
     };
 
     KV7AudioProcessor processor;
@@ -355,7 +353,8 @@ juce::MemoryBlock savedState (KV7AudioProcessor& p)
 TEST (State, TheBlockThatHungTheReaderIsRefusedAtOnce)
 {
     juce::MemoryBlock block;
-    ASSERT_TRUE (juce::File (OSTINEL_STATE_CORPUS).getChildFile ("regression-hang-in-framework-reader").loadFileAsData (block));
+    ASSERT_TRUE (
+        juce::File (OSTINEL_STATE_CORPUS).getChildFile ("regression-hang-in-framework-reader").loadFileAsData (block));
 
     KV7AudioProcessor processor;
     setPlain (processor, "clappers", 3.0f);

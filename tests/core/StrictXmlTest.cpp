@@ -51,7 +51,8 @@ TEST (StrictXml, ReadsWhatTheWriterWrites)
         EXPECT_EQ (result.root->getTagName(), c.root) << c.name;
         EXPECT_EQ (result.root->getNumChildElements(), c.children) << c.name;
         if (c.children > 0)
-            EXPECT_EQ (result.root->getChildElement (0)->getStringAttribute ("value"), juce::String::fromUTF8 (c.firstValue))
+            EXPECT_EQ (result.root->getChildElement (0)->getStringAttribute ("value"),
+                       juce::String::fromUTF8 (c.firstValue))
                 << c.name;
     }
 
@@ -103,12 +104,15 @@ TEST (StrictXml, RefusesEverythingElse)
         {"not UTF-8", "<R a=\"\xff\"/>"},
         {"a cut multi-byte character", "<R a=\"\xc3"},
         {"too many children", "<R>" + repeated ("<C/>", 1025) + "</R>"},
-        {"too many attributes", "<R" + [] {
-             std::string a;
-             for (int i = 0; i < 17; ++i)
-                 a += " a" + std::to_string (i) + "=\"\"";
-             return a;
-         }() + "/>"},
+        {"too many attributes", "<R" +
+                                    []
+                                    {
+                                        std::string a;
+                                        for (int i = 0; i < 17; ++i)
+                                            a += " a" + std::to_string (i) + "=\"\"";
+                                        return a;
+                                    }() +
+                                    "/>"},
         {"too long", "<R a=\"" + std::string (64 * 1024, 'x') + "\"/>"},
         {"a declaration inside elements (found by fuzzing)",
          "<?xml version=\"1.0\"?> <KV-><a><a><h\" val=\"echo_level\" <?xml version=\"1.0\"?> ,KV-><a>\"/></KV-7>"},

@@ -407,10 +407,10 @@ TEST (Sequencer, EveryBlockSizePlaysEveryStepAtTheSameSample)
         for (const auto& [numerator, denominator] : {std::pair{4, 4}, {3, 4}, {6, 8}})
             hosts.push_back ({"steady", {.bpm = bpm, .numerator = numerator, .denominator = denominator}});
     hosts.push_back ({"count-in", {.bpm = 174.0, .startPpq = -2.3}});
-    hosts.push_back ({"loop on the grid", {.bpm = 120.0, .startPpq = 2.0, .looping = true, .loopStart = 4.0,
-                                           .loopEnd = 7.0}});
-    hosts.push_back ({"loop off the grid", {.bpm = 174.0, .startPpq = 3.1, .looping = true, .loopStart = 4.3,
-                                            .loopEnd = 7.9}});
+    hosts.push_back (
+        {"loop on the grid", {.bpm = 120.0, .startPpq = 2.0, .looping = true, .loopStart = 4.0, .loopEnd = 7.0}});
+    hosts.push_back (
+        {"loop off the grid", {.bpm = 174.0, .startPpq = 3.1, .looping = true, .loopStart = 4.3, .loopEnd = 7.9}});
 
     constexpr juce::int64 length = 4 * 65536;
     for (const auto& [name, host] : hosts)
