@@ -6,12 +6,9 @@
 
 namespace
 {
-std::string repeated (const std::string& piece, int count)
+std::string repeated (const char* piece, int count)
 {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
+    return juce::String::repeatedString (piece, count).toStdString();
 }
 } // namespace
 

@@ -41,6 +41,24 @@ std::string classIdText (const TUID id)
 class Vst3Module : public ::testing::Test
 {
 protected:
+    // The audio module's component, initialised as a host does; null when that
+    // fails. The caller terminates and releases it.
+    Vst::IComponent* createInitialisedComponent() const
+    {
+        PClassInfo audioModule;
+        Vst::IComponent* component = nullptr;
+        if (factory->getClassInfo (0, &audioModule) != kResultOk ||
+            factory->createInstance (audioModule.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)) !=
+                kResultOk)
+            return nullptr;
+        if (component->initialize (nullptr) != kResultOk)
+        {
+            component->release();
+            return nullptr;
+        }
+        return component;
+    }
+
     void SetUp() override
     {
         handle = dlopen (OSTINEL_VST3_BINARY, RTLD_NOW | RTLD_LOCAL);
@@ -257,12 +275,8 @@ std::string repeated (const std::string& piece, int count)
 // (IComponent::setState), through the release build of the module.
 TEST_F (Vst3Module, HostileStateBlocksLoadSafelyOnASmallStack)
 {
-    PClassInfo audioModule;
-    ASSERT_EQ (factory->getClassInfo (0, &audioModule), kResultOk);
-    Vst::IComponent* component = nullptr;
-    ASSERT_EQ (factory->createInstance (audioModule.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)),
-               kResultOk);
-    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+    Vst::IComponent* component = createInitialisedComponent();
+    ASSERT_NE (component, nullptr);
 
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KV-7><PARAM id=\"clappers\" value=\"2\"/>";
     struct Job
@@ -319,12 +333,8 @@ TEST_F (Vst3Module, TheDamagedProjectThatHungTheReaderLoadsAtOnce)
     }
     ASSERT_EQ (block.size(), 342u);
 
-    PClassInfo audioModule;
-    ASSERT_EQ (factory->getClassInfo (0, &audioModule), kResultOk);
-    Vst::IComponent* component = nullptr;
-    ASSERT_EQ (factory->createInstance (audioModule.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)),
-               kResultOk);
-    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+    Vst::IComponent* component = createInitialisedComponent();
+    ASSERT_NE (component, nullptr);
 
     struct Job
     {
