@@ -48,9 +48,11 @@ TEST (StrictXml, ReadsWhatTheWriterWrites)
         EXPECT_EQ (result.root->getTagName(), c.root) << c.name;
         EXPECT_EQ (result.root->getNumChildElements(), c.children) << c.name;
         if (c.children > 0)
+        {
             EXPECT_EQ (result.root->getChildElement (0)->getStringAttribute ("value"),
                        juce::String::fromUTF8 (c.firstValue))
                 << c.name;
+        }
     }
 
     // Children keep their order and every attribute.

@@ -320,10 +320,8 @@ TEST_F (RenderCli, RhythmOnsetsAreTheSameAtEveryBlockSize)
         const auto reference = render (512, throughPlugin);
         // Every clap of the fixture's clicks shows; real claps hide a softer
         // one in the tail of a louder one now and then.
-        if (throughPlugin)
-            ASSERT_GE (reference.size(), 3u * 5u) << ::testing::PrintToString (reference);
-        else
-            ASSERT_EQ (reference.size(), 3u * 7u) << ::testing::PrintToString (reference);
+        ASSERT_GE (reference.size(), throughPlugin ? 3u * 5u : 3u * 7u) << ::testing::PrintToString (reference);
+        ASSERT_LE (reference.size(), 3u * 7u) << ::testing::PrintToString (reference);
         for (const int blockSize : {8192, 16384})
         {
             const auto onsets = render (blockSize, throughPlugin);
