@@ -42,6 +42,39 @@ void appendUtf8 (std::string& out, juce::uint32 c)
     }
 }
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond
+// U+10FFFF, no cut sequence. The framework's check lets the first two
+// through, and the writer would write them back as references no reader takes.
+bool isWellFormedUtf8 (std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char> (text[i]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xe  ? 3
+                           : (lead >> 3) == 0x1e ? 4
+                                                 : 0;
+        if (length == 0 || i + static_cast<size_t> (length) > text.size())
+            return false;
+
+        juce::uint32 code = length == 1 ? lead : lead & (0x7fu >> length);
+        for (int k = 1; k < length; ++k)
+        {
+            const auto next = static_cast<unsigned char> (text[i + static_cast<size_t> (k)]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3fu);
+        }
+
+        constexpr juce::uint32 smallest[]{0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i += static_cast<size_t> (length);
+    }
+    return true;
+}
+
 // One forward pass over the text; every function moves `at` forward or fails,
 // so the work is linear in the length whatever the text holds.
 class Parser
@@ -306,7 +339,7 @@ Result read (std::string_view utf8, const Limits& limits)
 {
     if (utf8.size() > static_cast<size_t> (limits.maxBytes))
         return {nullptr, "longer than " + juce::String (limits.maxBytes) + " bytes"};
-    if (!juce::CharPointer_UTF8::isValidString (utf8.data(), static_cast<int> (utf8.size())))
+    if (!isWellFormedUtf8 (utf8))
         return {nullptr, "not UTF-8 text"};
     if (utf8.find ('\0') != std::string_view::npos)
         return {nullptr, "a zero byte in the text"};

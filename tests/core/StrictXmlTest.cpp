@@ -34,6 +34,8 @@ TEST (StrictXml, ReadsWhatTheWriterWrites)
         {"no declaration, byte order mark", "\xef\xbb\xbf<PROPERTIES><VALUE name='scale' val = '2'/></PROPERTIES >",
          "PROPERTIES", 1, ""},
         {"an empty root", "<KV-7/>", "KV-7", 0, ""},
+        {"UTF-8 in a value", "<R><C value=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x91\x8f\"/></R>", "R", 1,
+         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x91\x8f"},
         {"references", "<R><C value=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x1F44F;&#233;\"/></R>", "R", 1,
          "&<>\"'\n\xf0\x9f\x91\x8f\xc3\xa9"},
         {"a repeated attribute keeps the first value", "<R><C value=\"6\" value=\"2\"/></R>", "R", 1, "6"},
@@ -102,6 +104,9 @@ TEST (StrictXml, RefusesEverythingElse)
         {"a zero byte", std::string ("<R/>\0", 5)},
         {"not UTF-8", "<R a=\"\xff\"/>"},
         {"a cut multi-byte character", "<R a=\"\xc3"},
+        {"an encoded surrogate (found by fuzzing)", "<R a=\"\xed\xbb\xbf\"/>"},
+        {"an overlong '-'", "<R a=\"\xc0\xad\"/>"},
+        {"beyond U+10FFFF", "<R a=\"\xf4\x90\x80\x80\"/>"},
         {"too many children", "<R>" + repeated ("<C/>", 1025) + "</R>"},
         {"too many attributes", "<R" +
                                     []
