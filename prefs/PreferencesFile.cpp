@@ -54,17 +54,34 @@ bool PreferencesFile::parse (std::string_view text, juce::StringPairArray& value
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> PreferencesFile::toXml (const juce::StringPairArray& values)
+juce::String PreferencesFile::toText (const juce::StringPairArray& values)
 {
     // The same document the framework's properties file writes.
-    auto document = std::make_unique<juce::XmlElement> (fileTag);
+    juce::XmlElement document (fileTag);
     for (int i = 0; i < values.size(); ++i)
     {
-        auto* element = document->createNewChildElement (valueTag);
+        auto* element = document.createNewChildElement (valueTag);
         element->setAttribute (nameAttribute, values.getAllKeys()[i]);
         element->setAttribute (valueAttribute, values.getAllValues()[i]);
     }
-    return document;
+
+    auto text = document.toString();
+    while (text.getNumBytesAsUTF8() > static_cast<size_t> (maxFileBytes) && document.getNumChildElements() > 0)
+    {
+        juce::XmlElement* longest = nullptr;
+        size_t longestBytes = 0;
+        for (auto* element : document.getChildIterator())
+            if (const auto bytes = element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                       .getNumBytesAsUTF8();
+                bytes >= longestBytes)
+            {
+                longest = element;
+                longestBytes = bytes;
+            }
+        document.removeChildElement (longest, true);
+        text = document.toString();
+    }
+    return text;
 }
 
 bool PreferencesFile::save()
@@ -72,7 +89,7 @@ bool PreferencesFile::save()
     if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
         return false;
 
-    if (!toXml (getAllProperties())->writeTo (file, {}))
+    if (!file.replaceWithText (toText (getAllProperties()), false, false, nullptr))
         return false;
     needsWriting = false;
     return true;

@@ -34,8 +34,12 @@ public:
     // The keys and values of a file's text, added to `values`; false (and
     // nothing added) when the text is not a preferences file.
     static bool parse (std::string_view text, juce::StringPairArray& values);
-    // The document a save writes for these values.
-    static std::unique_ptr<juce::XmlElement> toXml (const juce::StringPairArray& values);
+    // The text a save writes for these values: the framework's properties
+    // document. Escaping can make it several times longer than the text it
+    // was read from; while it is longer than maxFileBytes, the longest entry
+    // is left out (only damage makes one that long), so that every file
+    // written reads back.
+    static juce::String toText (const juce::StringPairArray& values);
 
 protected:
     void propertyChanged() override;

@@ -113,9 +113,8 @@ void preferencesSeeds (const juce::File& folder)
     juce::StringPairArray values (false);
     values.set ("scale", "1.25");
     values.set ("tooltips", "0");
-    write (folder, "saved",
-           juce::MemoryBlock (PreferencesFile::toXml (values)->toString().toRawUTF8(),
-                              PreferencesFile::toXml (values)->toString().getNumBytesAsUTF8()));
+    const auto saved = PreferencesFile::toText (values);
+    write (folder, "saved", saved.toRawUTF8(), saved.getNumBytesAsUTF8());
     const char* texts[]{
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\"2.0\"/>\n"
         "  <VALUE name=\"tooltips\" val=\"1\"/>\n</PROPERTIES>\n",

@@ -256,6 +256,26 @@ TEST_F (PreferencesTest, AFileTooDeepToReadSafelyIsSetAside)
     EXPECT_TRUE (reports.empty());
 }
 
+// The writer escapes control characters five bytes to one, so a file read
+// within the reader's limit could be saved beyond it and set aside at the next
+// start (found by fuzzing). A save leaves out such an entry; the rest stays.
+TEST_F (PreferencesTest, ASaveAlwaysReadsBack)
+{
+    writeFile ("<PROPERTIES><VALUE name=\"junk\" val=\"" + juce::String::repeatedString ("\x1e", 20000) +
+               "\"/><VALUE name=\"lastPreset\" val=\"Stadium\"/></PROPERTIES>");
+    {
+        Preferences preferences;
+        preferences.setScale (1.5f);
+        EXPECT_TRUE (reports.empty());
+    }
+    EXPECT_LE (file.getSize(), PreferencesFile::maxFileBytes);
+    const auto values = savedValues();
+    EXPECT_EQ (values["scale"], "1.5");
+    EXPECT_EQ (values["lastPreset"], "Stadium");
+    EXPECT_FALSE (values.containsKey ("junk"));
+    EXPECT_FLOAT_EQ (Preferences().getScale(), 1.5f);
+}
+
 TEST_F (PreferencesTest, AFailedSaveWarnsWithThePathAndKeepsTheValue)
 {
     const auto expectedMessage = "Something prevented us from writing your preferences to disk. Your changes might "

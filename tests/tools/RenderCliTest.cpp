@@ -19,10 +19,8 @@ struct Result
     juce::String output;
 };
 
-Result run (const juce::StringArray& args)
+Result runCommand (const juce::StringArray& command)
 {
-    juce::StringArray command{OSTINEL_RENDER};
-    command.addArray (args);
     juce::ChildProcess process;
     if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};
@@ -32,6 +30,16 @@ Result run (const juce::StringArray& args)
     r.exitCode = static_cast<int> (process.getExitCode());
     return r;
 }
+
+Result run (const juce::StringArray& args)
+{
+    juce::StringArray command{OSTINEL_RENDER};
+    command.addArray (args);
+    return runCommand (command);
+}
+
+// A shell command line, for file size limits and signals.
+Result shell (const juce::String& commandLine) { return runCommand ({"/bin/sh", "-c", commandLine}); }
 
 // A library whose every recording is a short click with a sharp attack, so
 // onsets are easy to find.
@@ -174,6 +182,112 @@ TEST_F (RenderCli, SetReadsTypedValuesAsTheyAreMeant)
                    c.warns)
             << r.output;
     }
+}
+
+// Outputs never replace what they must not, and a failure is never reported
+// as success: refused places exit 2 and write nothing; a write that fails
+// (a file size limit stands in for a full disk) exits 1 and keeps the old
+// file; an interrupted render leaves no temporary file behind.
+TEST_F (RenderCli, OutputsAreCheckedAndFailuresKeepTheOldFile)
+{
+    const auto folder = file ("outputs");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto at = [&] (const char* name) { return folder.getChildFile (name); };
+    const auto existing = at ("existing.mid");
+    ASSERT_TRUE (existing.replaceWithText ("keep me"));
+    ASSERT_TRUE (at ("a folder").createDirectory());
+    ASSERT_TRUE (existing.createSymbolicLink (at ("link.mid"), true));
+    const auto phrase = at ("phrase.mid");
+    ASSERT_TRUE (juce::File (OSTINEL_EXAMPLES "/four-claps.mid").copyFileTo (phrase));
+    juce::MemoryBlock phraseBytes;
+    phrase.loadFileAsData (phraseBytes);
+    const auto path = [&] (const char* name) { return at (name).getFullPathName(); };
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray args;
+        const char* mentions;
+    };
+    const Case refused[]{
+        {"a folder", {"--export-pattern", path ("a folder")}, "is a directory"},
+        {"a link", {"--export-pattern", path ("link.mid")}, "symbolic link"},
+        {"a device", {"--export-pattern", "/dev/full"}, "not a regular file"},
+        {"the input", {"--midi", path ("phrase.mid"), "--out", path ("phrase.mid")}, "is also an input"},
+        {"a folder as MIDI", {"--midi", path ("a folder")}, "is a directory"},
+        {"a folder as library",
+         {"--rhythm", "1", "--library", path ("a folder"), "--out", path ("y")},
+         "is a directory"},
+        {"a device as state", {"--rhythm", "1", "--state", "/dev/zero"}, "larger than 65536 bytes"},
+        {"two outputs in one file", {"--rhythm", "1", "--out", path ("x"), "--save-state", path ("x")}, "two outputs"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.name);
+        const auto r = run (c.args);
+        EXPECT_EQ (r.exitCode, 2) << r.output;
+        EXPECT_TRUE (r.output.contains (c.mentions)) << r.output;
+    }
+    EXPECT_EQ (existing.loadFileAsString(), "keep me");
+    EXPECT_TRUE (at ("a folder").isDirectory());
+    EXPECT_TRUE (at ("link.mid").isSymbolicLink());
+    juce::MemoryBlock after;
+    phrase.loadFileAsData (after);
+    EXPECT_TRUE (after == phraseBytes);
+
+    // A render that needs more space than the volume has is refused at once.
+    const auto huge = run ({"--rhythm", "10000", "--time-sig", "64/1", "--bpm", "1", "--library",
+                            library.getFullPathName(), "--out", path ("huge.wav")});
+    EXPECT_EQ (huge.exitCode, 1);
+    EXPECT_TRUE (huge.output.contains ("not enough space")) << huge.output;
+
+    // Writes refused by a file size limit of 0: each output keeps its old
+    // content and no temporary file stays.
+    const auto tool = juce::String (OSTINEL_RENDER).quoted();
+    const auto quoted = [&] (const char* name) { return path (name).quoted(); };
+    for (const auto* name : {"render.wav", "pattern.mid", "saved.state"})
+        ASSERT_TRUE (at (name).replaceWithText ("old"));
+    const juce::String limited[]{
+        tool + " --rhythm 2 --library " + library.getFullPathName().quoted() + " --out " + quoted ("render.wav"),
+        tool + " --export-pattern " + quoted ("pattern.mid") + " --set slide=12",
+        tool + " --rhythm 1 --library " + library.getFullPathName().quoted() + " --save-state " +
+            quoted ("saved.state") + " --out " + quoted ("other.wav"),
+    };
+    for (const auto& line : limited)
+    {
+        SCOPED_TRACE (line);
+        const auto r = shell ("ulimit -f 0; exec " + line);
+        EXPECT_EQ (r.exitCode, 1) << r.output;
+        EXPECT_TRUE (r.output.contains ("cannot write")) << r.output;
+    }
+    for (const auto* name : {"render.wav", "pattern.mid", "saved.state"})
+        EXPECT_EQ (at (name).loadFileAsString(), "old") << name;
+
+    // A render whose last bytes do not fit (the limit one 512-byte block short
+    // of its size): only the final flush fails, and the file is not taken.
+    const auto full = at ("full.wav");
+    const juce::String render = tool + " --rhythm 2 --seed 1 --library " + library.getFullPathName().quoted();
+    ASSERT_EQ (shell (render + " --out " + full.getFullPathName().quoted()).exitCode, 0);
+    const auto size = full.getSize();
+    ASSERT_TRUE (full.replaceWithText ("old"));
+    const auto cut = shell ("ulimit -f " + juce::String ((size - 1) / 512) + "; exec " + render + " --out " +
+                            full.getFullPathName().quoted());
+    EXPECT_EQ (cut.exitCode, 1) << cut.output;
+    EXPECT_TRUE (cut.output.contains ("cannot write")) << cut.output;
+    EXPECT_EQ (full.loadFileAsString(), "old");
+
+    // Interrupted: SIGTERM once the render is writing. The temporary file
+    // goes with the program.
+    const auto interrupted =
+        shell (tool + " --rhythm 1000 --rate 8000 --library " + library.getFullPathName().quoted() + " --out " +
+               quoted ("long.wav") + " & pid=$!; while [ ! -e " + quoted (".long.wav.tmp") +
+               " ]; do sleep 0.02; done; kill -TERM $pid; wait $pid; echo status $?");
+    EXPECT_TRUE (interrupted.output.contains ("status 143")) << interrupted.output;
+
+    const auto leftovers = folder.findChildFiles (juce::File::findFiles, false, ".*.tmp");
+    EXPECT_TRUE (leftovers.isEmpty()) << leftovers[0].getFullPathName();
+    EXPECT_FALSE (at ("long.wav").exists());
 }
 
 TEST_F (RenderCli, ExportPatternWritesTheDragButtonsFileWithoutTheLibrary)

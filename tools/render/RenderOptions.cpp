@@ -29,7 +29,13 @@ juce::String renderUsage()
            "                      [--out FILE.wav] [--plugin PATH.vst3] [--library DATAFILE]\n"
            "       ostinel-render --export-pattern FILE.mid [--bpm N] [--time-sig N/D]\n"
            "                      [--set ID=TEXT]... [--state FILE]\n"
-           "       ostinel-render --list-params\n";
+           "       ostinel-render --list-params\n"
+           "\n"
+           "Outputs are written through a temporary file that replaces the old one only\n"
+           "when complete. An output that is a directory, a symbolic link (give the file\n"
+           "it points to), a device or one of the inputs is refused.\n"
+           "Exit status: 0 done, 1 failed while working (nothing replaced), 2 a mistake\n"
+           "on the command line (nothing written).\n";
 }
 
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
@@ -208,9 +214,21 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         return {};
     }
 
+    if (o.midiFile.isDirectory())
+    {
+        error = "MIDI file " + o.midiFile.getFullPathName() + " is a directory";
+        return {};
+    }
+
     if (o.midiFile != juce::File() && !o.midiFile.existsAsFile())
     {
         error = "MIDI file not found: " + o.midiFile.getFullPathName();
+        return {};
+    }
+
+    if (o.stateFile.isDirectory())
+    {
+        error = "state file " + o.stateFile.getFullPathName() + " is a directory";
         return {};
     }
 

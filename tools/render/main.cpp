@@ -3,6 +3,7 @@
 
 #include "MidiSchedule.h"
 #include "OfflineRender.h"
+#include "OutputFile.h"
 #include "RenderOptions.h"
 
 #include "core/KV7AudioProcessor.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -95,18 +97,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& file, d
     return format.createInstanceFromDescription (*types[0], rate, block, error);
 }
 
-bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+// The size a WAV file's header promises: its RIFF chunk and the 8 bytes
+// before it; -1 when the file has no RIFF header (a 64-bit RF64 one is
+// taken at its length).
+juce::int64 promisedWavSize (const juce::File& file)
 {
-    const auto temp = target.getSiblingFile ("." + target.getFileName() + ".tmp");
-    if (!temp.replaceWithData (data.getData(), data.getSize()))
-        return false;
-    if (!temp.moveFileTo (target))
-    {
-        temp.deleteFile();
-        return false;
-    }
-    return true;
+    juce::FileInputStream in (file);
+    char id[4] = {};
+    if (!in.openedOk() || in.read (id, 4) != 4)
+        return -1;
+    if (std::memcmp (id, "RF64", 4) == 0)
+        return file.getSize();
+    if (std::memcmp (id, "RIFF", 4) != 0)
+        return -1;
+    return static_cast<juce::int64> (static_cast<juce::uint32> (in.readInt())) + 8;
 }
+
 } // namespace
 
 int main (int argc, char* argv[])
@@ -128,6 +134,25 @@ int main (int argc, char* argv[])
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
+
+    // Outputs are checked before anything is read or rendered: never a
+    // directory, a link, a device or an input, and never two the same.
+    {
+        const juce::Array<juce::File> inputs{o.midiFile, o.stateFile, o.libraryFile, o.pluginFile};
+        juce::Array<juce::File> outputs{o.exportPatternFile, o.saveStateFile};
+        if (o.exportPatternFile == juce::File() && !o.listParams)
+            outputs.add (o.outFile);
+        for (int i = 0; i < outputs.size(); ++i)
+        {
+            if (outputs[i] == juce::File())
+                continue;
+            if (const auto problem = OutputFile::problemWith (outputs[i], inputs); problem.isNotEmpty())
+                return fail (usageError, "cannot write there: " + problem);
+            for (int j = i + 1; j < outputs.size(); ++j)
+                if (outputs[j] == outputs[i])
+                    return fail (usageError, "two outputs to one file: " + outputs[i].getFullPathName());
+        }
+    }
 
     if (o.exportPatternFile != juce::File())
     {
@@ -153,6 +178,8 @@ int main (int argc, char* argv[])
     }
     else if (o.libraryFile != juce::File())
     {
+        if (o.libraryFile.isDirectory())
+            return fail (usageError, "clap library " + o.libraryFile.getFullPathName() + " is a directory");
         if (!o.libraryFile.existsAsFile())
             return fail (usageError, "clap library not found: " + o.libraryFile.getFullPathName());
         SampleManager::setDefaultDataFileOverride (o.libraryFile);
@@ -232,8 +259,8 @@ int main (int argc, char* argv[])
     {
         juce::MemoryBlock block;
         processor->getStateInformation (block);
-        if (!writeFileAtomically (o.saveStateFile, block))
-            return fail (runtimeError, "cannot write state file " + o.saveStateFile.getFullPathName());
+        if (!OutputFile::writeAtomically (o.saveStateFile, block, error))
+            return fail (runtimeError, error);
     }
 
     if (o.exportPatternFile != juce::File())
@@ -242,8 +269,8 @@ int main (int argc, char* argv[])
         // and time signature.
         const auto pattern =
             PatternMidi::fromParameters (tree, static_cast<float> (o.bpm), o.timeSigNumerator, o.timeSigDenominator);
-        if (!writeFileAtomically (o.exportPatternFile, pattern.toFileBytes()))
-            return fail (runtimeError, "cannot write " + o.exportPatternFile.getFullPathName());
+        if (!OutputFile::writeAtomically (o.exportPatternFile, pattern.toFileBytes(), error))
+            return fail (runtimeError, error);
         std::cout << "Wrote the pattern to " << o.exportPatternFile.getFullPathName() << std::endl;
         return 0;
     }
@@ -279,24 +306,27 @@ int main (int argc, char* argv[])
     const auto tail = static_cast<juce::int64> (o.tailSeconds * o.sampleRate);
     const auto total = schedule.getMusicLength() + tail;
 
-    const auto temp = o.outFile.getSiblingFile ("." + o.outFile.getFileName() + ".tmp");
+    // 24-bit stereo, and room for the header: refused at once when the
+    // volume cannot take it, rather than after minutes of rendering.
+    const auto needed = total * 6 + 4096;
+    if (const auto free = OutputFile::bytesFreeBeside (o.outFile); needed > free)
+        return fail (runtimeError, "not enough space for " + o.outFile.getFullPathName() + ": the render needs " +
+                                       juce::File::descriptionOfSizeInBytes (needed) + ", " +
+                                       juce::File::descriptionOfSizeInBytes (free) + " are free");
+
+    OutputFile::Temporary temp (o.outFile);
     bool ok = false;
     double renderCpuSeconds = 0.0;
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp);
-        if (!stream->openedOk())
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+        if (!stream->openedOk() || !stream->setPosition (0) || stream->truncate().failed())
             return fail (runtimeError, "cannot write " + o.outFile.getFullPathName());
-        stream->setPosition (0);
-        stream->truncate();
 
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
             wav.createWriterFor (stream.get(), o.sampleRate, 2, 24, {}, 0));
         if (writer == nullptr)
-        {
-            temp.deleteFile();
             return fail (runtimeError, "cannot write " + o.outFile.getFullPathName());
-        }
         stream.release(); // the writer owns the stream now
 
         juce::AudioProcessor& target = plugin != nullptr ? static_cast<juce::AudioProcessor&> (*plugin) : *processor;
@@ -305,11 +335,10 @@ int main (int argc, char* argv[])
         renderCpuSeconds = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
     }
 
-    if (!ok || !temp.moveFileTo (o.outFile))
-    {
-        temp.deleteFile();
+    // The writer completed the header as it closed the file: the file must
+    // be as long as its header says.
+    if (!ok || !temp.commit (promisedWavSize (temp.getFile()), error))
         return fail (runtimeError, error.isNotEmpty() ? error : "cannot write " + o.outFile.getFullPathName());
-    }
 
     const double audioSeconds = static_cast<double> (total) / o.sampleRate;
     std::cout << "Wrote " << juce::String (audioSeconds, 2) << " s to " << o.outFile.getFullPathName() << std::endl;

@@ -1,0 +1,136 @@
+#include "OutputFile.h"
+
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace OutputFile
+{
+namespace
+{
+// The temporary file a signal must remove: a plain buffer, because the
+// handler may only call async-signal-safe functions (unlink, signal, raise).
+char pendingPath[4096] = {};
+volatile std::sig_atomic_t havePending = 0;
+
+extern "C" void removePendingAndDie (int signal)
+{
+    if (havePending != 0)
+        ::unlink (pendingPath);
+    std::signal (signal, SIG_DFL);
+    std::raise (signal);
+}
+
+void setPending (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    havePending = 0;
+    std::strncpy (pendingPath, path.toRawUTF8(), sizeof (pendingPath) - 1);
+    havePending = path.getNumBytesAsUTF8() < sizeof (pendingPath) ? 1 : 0;
+
+    static const bool installed = []
+    {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP})
+            std::signal (s, removePendingAndDie);
+        // A file size limit (ulimit -f) then fails a write instead of ending
+        // the program, so the temporary file is removed as on a full disk.
+        std::signal (SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void) installed;
+}
+
+void clearPending() { havePending = 0; }
+
+juce::File temporaryFor (const juce::File& target)
+{
+    return target.getSiblingFile ("." + target.getFileName() + ".tmp");
+}
+
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat sa
+    {
+    }, sb{};
+    return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+} // namespace
+
+juce::String problemWith (const juce::File& output, const juce::Array<juce::File>& inputs)
+{
+    const auto path = output.getFullPathName();
+    struct stat info
+    {
+    };
+    if (::lstat (path.toRawUTF8(), &info) != 0)
+        return {}; // absent: it will be created
+    if (S_ISDIR (info.st_mode))
+        return path + " is a directory";
+    if (S_ISLNK (info.st_mode))
+        return path + " is a symbolic link; give the file it points to";
+    if (!S_ISREG (info.st_mode))
+        return path + " is not a regular file";
+    for (const auto& input : inputs)
+        if (input != juce::File() && sameFile (output, input))
+            return path + " is also an input";
+    return {};
+}
+
+bool writeAtomically (const juce::File& target, const juce::MemoryBlock& data, juce::String& error)
+{
+    Temporary temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed() ||
+            !out.write (data.getData(), data.getSize()))
+        {
+            error = "cannot write " + target.getFullPathName();
+            return false;
+        }
+        out.flush();
+        if (out.getStatus().failed())
+        {
+            error = "cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage();
+            return false;
+        }
+    }
+    return temporary.commit (static_cast<juce::int64> (data.getSize()), error);
+}
+
+Temporary::Temporary (const juce::File& t)
+    : target (t)
+    , temp (temporaryFor (t))
+{
+    setPending (temp);
+}
+
+Temporary::~Temporary()
+{
+    if (!committed)
+        temp.deleteFile();
+    clearPending();
+}
+
+bool Temporary::commit (juce::int64 expectedBytes, juce::String& error)
+{
+    // A write that failed late (a full disk at the last buffer, a size limit)
+    // leaves the file short of what was written.
+    if (const auto size = temp.getSize(); size != expectedBytes)
+    {
+        error = "cannot write " + target.getFullPathName() + ": " + juce::String (size) + " of " +
+                juce::String (expectedBytes) + " bytes written (is the disk full?)";
+        return false;
+    }
+    if (!temp.moveFileTo (target))
+    {
+        error = "cannot replace " + target.getFullPathName();
+        return false;
+    }
+    committed = true;
+    return true;
+}
+
+juce::int64 bytesFreeBeside (const juce::File& target) { return target.getParentDirectory().getBytesFreeOnVolume(); }
+} // namespace OutputFile
