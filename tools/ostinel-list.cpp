@@ -4,9 +4,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iostream>
+#include <string>
 
 int main (int argc, char* argv[])
 {
+    if (argc > 2 || (argc == 2 && (std::string (argv[1]) == "--help" || std::string (argv[1]) == "-h")))
+    {
+        std::cout << "usage: ostinel-list [PATH.vst3]\n"
+                     "Loads a VST3 build as a host does and lists its identity and parameters\n"
+                     "(default: ~/.vst3/Ostinel.vst3).\n";
+        return argc > 2 ? 2 : 0;
+    }
+
     const juce::ScopedJuceInitialiser_GUI juceInit;
 
     const auto path =

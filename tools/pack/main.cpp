@@ -51,7 +51,12 @@ int main (int argc, char** argv)
     int level = 0;
     if (args.size() == 3 && args[2].startsWith ("--deflate"))
     {
-        level = args[2].contains ("=") ? args[2].fromFirstOccurrenceOf ("=", false, false).getIntValue() : 6;
+        // A level is one digit, 1 to 9; "--deflate=abc" is a mistake, not level 0.
+        const auto text = args[2].fromFirstOccurrenceOf ("=", false, false);
+        level = args[2] == "--deflate" ? 6
+                : args[2].startsWith ("--deflate=") && text.length() == 1 && text.containsOnly ("123456789")
+                    ? text.getIntValue()
+                    : -1;
         args.remove (2);
     }
 
