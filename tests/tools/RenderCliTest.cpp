@@ -339,6 +339,16 @@ TEST_F (RenderCli, MissingLibraryIsAClearError)
     EXPECT_NE (r.exitCode, 0);
     EXPECT_TRUE (r.output.contains ("absent.bin")) << r.output;
     EXPECT_FALSE (out.exists());
+
+    // A damaged library the user chose is named; there is no plug-in to reinstall.
+    const auto damaged = file ("damaged.bin");
+    ASSERT_TRUE (damaged.replaceWithText (juce::String::repeatedString ("not a library ", 400)));
+    const auto d = run ({"--rhythm", "1", "--library", damaged.getFullPathName(), "--out", out.getFullPathName()});
+    EXPECT_EQ (d.exitCode, 1);
+    EXPECT_TRUE (d.output.contains ("the clap library " + damaged.getFullPathName() + " could not be loaded"))
+        << d.output;
+    EXPECT_FALSE (d.output.containsIgnoreCase ("reinstall")) << d.output;
+    EXPECT_FALSE (out.exists());
 }
 
 TEST_F (RenderCli, SeedMakesRendersBitIdentical)

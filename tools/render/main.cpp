@@ -75,7 +75,13 @@ bool waitForLibrary (SampleManager& library, juce::String& error)
         if (state == SampleManager::failed)
         {
             progress.finish();
-            error = "the clap library could not be loaded: " + library.getErrorMessage().replace ("\n", " ");
+            // The library's messages speak to plug-in users ("please reinstall
+            // plugin"); here the file is the user's own choice, so it is named.
+            auto message = library.getErrorMessage().replace ("\n", " ");
+            for (const auto* advice : {", please reinstall plugin", " Please reinstall."})
+                message = message.replace (advice, "");
+            error = "the clap library " + SampleManager::getDefaultDataFile().getFullPathName() +
+                    " could not be loaded: " + message;
             return false;
         }
 
