@@ -79,15 +79,25 @@ TEST_F (PackerTest, ReportsEveryProblemAndWritesNothing)
     ASSERT_TRUE (folder().getChildFile ("Ec_V5_E_5.wav").deleteFile());
     writeWav ("So_V2_C_4.wav", 1, 44100.0);
     ASSERT_TRUE (folder().getChildFile ("Cl_V3_A_9.wav").replaceWithText ("not audio"));
+    {
+        // Cut right after the "data" tag: a header and no sound.
+        juce::MemoryBlock wav;
+        ASSERT_TRUE (folder().getChildFile ("Ba_V1_C_1.wav").loadFileAsData (wav));
+        const auto* bytes = static_cast<const char*> (wav.getData());
+        const auto dataTag = std::string_view (bytes, wav.getSize()).find ("data");
+        ASSERT_NE (dataTag, std::string_view::npos);
+        ASSERT_TRUE (folder().getChildFile ("Ba_V1_C_1.wav").replaceWithData (bytes, dataTag + 4));
+    }
     // A name that differs only in case is not the recording.
     ASSERT_TRUE (folder().getChildFile ("Sn_V3_R_1.wav").moveFileTo (folder().getChildFile ("sn_v3_r_1.wav")));
 
     ASSERT_TRUE (file ("OSLData.bin").replaceWithText ("previous data file"));
     const auto problems = Packer::pack (folder(), file ("OSLData.bin"));
 
-    EXPECT_EQ (problems.size(), 5) << problems.joinIntoString ("\n");
-    for (const auto* name : {"Ba_V1_R_1.wav: missing", "Ec_V5_E_5.wav: missing", "Sn_V3_R_1.wav: missing",
-                             "So_V2_C_4.wav: sample rate 44100", "Cl_V3_A_9.wav: not a readable WAV"})
+    EXPECT_EQ (problems.size(), 6) << problems.joinIntoString ("\n");
+    for (const auto* name :
+         {"Ba_V1_R_1.wav: missing", "Ec_V5_E_5.wav: missing", "Sn_V3_R_1.wav: missing",
+          "So_V2_C_4.wav: sample rate 44100", "Cl_V3_A_9.wav: not a readable WAV", "Ba_V1_C_1.wav: holds no sound"})
         EXPECT_TRUE (problems.joinIntoString ("\n").contains (name)) << name;
 
     EXPECT_EQ (file ("OSLData.bin").loadFileAsString(), "previous data file");

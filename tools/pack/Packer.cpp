@@ -28,6 +28,10 @@ juce::String checkRecording (const juce::File& file, juce::AudioFormatManager& f
     if (decoded.buffer == nullptr)
         return decoded.problem;
 
+    // A file cut right after its data tag decodes to nothing but the padding.
+    if (decoded.buffer->getNumSamples() <= RecordingDecoder::paddingFrames)
+        return "holds no sound";
+
     if (decoded.fileSampleRate != RecordingDecoder::sampleRate)
         return "sample rate " + juce::String (decoded.fileSampleRate) + " Hz (96000 Hz expected)";
 
