@@ -18,7 +18,8 @@ private:
 } // namespace
 
 bool OfflineRender::run (juce::AudioProcessor& processor, const MidiSchedule& schedule, juce::int64 totalSamples,
-                         int blockSize, juce::AudioFormatWriter& writer, juce::String& error)
+                         int blockSize, juce::AudioFormatWriter& writer, juce::String& error,
+                         const std::function<void (double)>& progress)
 {
     SchedulePlayHead playHead (schedule);
     processor.setPlayHead (&playHead);
@@ -48,6 +49,8 @@ bool OfflineRender::run (juce::AudioProcessor& processor, const MidiSchedule& sc
             processor.setPlayHead (nullptr);
             return false;
         }
+        if (progress)
+            progress (static_cast<double> (start + n) / static_cast<double> (totalSamples));
     }
 
     processor.setPlayHead (nullptr);

@@ -5,11 +5,15 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 // Drives a processor through a schedule block by block, as a host's offline
 // bounce does, and writes what it plays to the writer.
 struct OfflineRender
 {
-    // Renders totalSamples samples; returns false and sets error if writing fails.
+    // Renders totalSamples samples, telling progress (0-1) after each block;
+    // returns false and sets error if writing fails.
     static bool run (juce::AudioProcessor& processor, const MidiSchedule& schedule, juce::int64 totalSamples,
-                     int blockSize, juce::AudioFormatWriter& writer, juce::String& error);
+                     int blockSize, juce::AudioFormatWriter& writer, juce::String& error,
+                     const std::function<void (double)>& progress = {});
 };

@@ -26,7 +26,7 @@ juce::String renderUsage()
     return "usage: ostinel-render (--midi FILE.mid | --rhythm BARS) [--bpm N] [--time-sig N/D]\n"
            "                      [--set ID=TEXT]... [--state FILE] [--save-state FILE]\n"
            "                      [--rate HZ] [--block N] [--tail SECONDS] [--seed N]\n"
-           "                      [--out FILE.wav] [--plugin PATH.vst3] [--library DATAFILE]\n"
+           "                      [--out FILE.wav] [--plugin PATH.vst3] [--library DATAFILE] [--quiet]\n"
            "       ostinel-render --export-pattern FILE.mid [--bpm N] [--time-sig N/D]\n"
            "                      [--set ID=TEXT]... [--state FILE]\n"
            "       ostinel-render --list-params\n"
@@ -34,6 +34,8 @@ juce::String renderUsage()
            "Outputs are written through a temporary file that replaces the old one only\n"
            "when complete. An output that is a directory, a symbolic link (give the file\n"
            "it points to), a device or one of the inputs is refused.\n"
+           "On a terminal, a render that takes more than two seconds shows its progress\n"
+           "and the time left on standard error (--quiet: never).\n"
            "Exit status: 0 done, 1 failed while working (nothing replaced), 2 a mistake\n"
            "on the command line (nothing written).\n";
 }
@@ -94,6 +96,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             o.help = true;
         else if (arg == "--list-params")
             o.listParams = true;
+        else if (arg == "--quiet" || arg == "-q")
+            o.quiet = true;
         else if (arg == "--midi")
         {
             if (!value (v))

@@ -27,6 +27,7 @@ struct RenderOptions
     juce::File exportPatternFile;                                // --export-pattern
     bool listParams = false;                                     // --list-params
     bool help = false;                                           // --help
+    bool quiet = false;                                          // --quiet: no progress bar
 };
 
 // Parses the arguments (without the program name). On a mistake, returns

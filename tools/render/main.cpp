@@ -60,9 +60,9 @@ juce::String whatItTakes (juce::RangedAudioParameter& param)
 
 // Waits for the shared library of recorded claps; false (with the library's
 // own message) when it cannot be loaded.
-bool waitForLibrary (SampleManager& library, juce::String& error)
+bool waitForLibrary (SampleManager& library, bool quiet, juce::String& error)
 {
-    TerminalProgress progress ("Loading claps");
+    TerminalProgress progress ("Loading claps", !quiet);
 
     while (true)
     {
@@ -286,7 +286,7 @@ int main (int argc, char* argv[])
     {
         processor->setNonRealtime (true);
         processor->prepareToPlay (o.sampleRate, o.blockSize);
-        if (!waitForLibrary (processor->getSampleManager(), error))
+        if (!waitForLibrary (processor->getSampleManager(), o.quiet, error))
             return fail (runtimeError, error);
     }
     else
@@ -337,7 +337,10 @@ int main (int argc, char* argv[])
 
         juce::AudioProcessor& target = plugin != nullptr ? static_cast<juce::AudioProcessor&> (*plugin) : *processor;
         const auto cpuStart = std::clock();
-        ok = OfflineRender::run (target, schedule, total, o.blockSize, *writer, error);
+        TerminalProgress progress ("Rendering", !o.quiet, 2000);
+        ok = OfflineRender::run (target, schedule, total, o.blockSize, *writer, error,
+                                 [&progress] (double fraction) { progress.update (fraction); });
+        progress.finish();
         renderCpuSeconds = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
     }
 
