@@ -71,8 +71,8 @@ juce::String PreferencesFile::toText (const juce::StringPairArray& values)
         juce::XmlElement* longest = nullptr;
         size_t longestBytes = 0;
         for (auto* element : document.getChildIterator())
-            if (const auto bytes = element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                       .getNumBytesAsUTF8();
+            if (const auto bytes =
+                    element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8();
                 bytes >= longestBytes)
             {
                 longest = element;
