@@ -41,6 +41,15 @@ Result run (const juce::StringArray& args)
 // A shell command line, for file size limits and signals.
 Result shell (const juce::String& commandLine) { return runCommand ({"/bin/sh", "-c", commandLine}); }
 
+// The start of a command line that runs a program with a file size limit in
+// 512-byte blocks. The program ignores SIGXFSZ itself, so that a write past
+// the limit fails like one on a full disk; ThreadSanitizer's signal handling
+// loses that, so the shell ignores it too (the program inherits that).
+juce::String withFileSizeLimit (juce::int64 blocks)
+{
+    return "trap '' XFSZ; ulimit -f " + juce::String (blocks) + "; exec ";
+}
+
 // A library whose every recording is a short click with a sharp attack, so
 // onsets are easy to find.
 class RenderCli : public ::testing::Test
@@ -257,7 +266,7 @@ TEST_F (RenderCli, OutputsAreCheckedAndFailuresKeepTheOldFile)
     for (const auto& line : limited)
     {
         SCOPED_TRACE (line);
-        const auto r = shell ("ulimit -f 0; exec " + line);
+        const auto r = shell (withFileSizeLimit (0) + line);
         EXPECT_EQ (r.exitCode, 1) << r.output;
         EXPECT_TRUE (r.output.contains ("cannot write")) << r.output;
     }
@@ -271,8 +280,8 @@ TEST_F (RenderCli, OutputsAreCheckedAndFailuresKeepTheOldFile)
     ASSERT_EQ (shell (render + " --out " + full.getFullPathName().quoted()).exitCode, 0);
     const auto size = full.getSize();
     ASSERT_TRUE (full.replaceWithText ("old"));
-    const auto cut = shell ("ulimit -f " + juce::String ((size - 1) / 512) + "; exec " + render + " --out " +
-                            full.getFullPathName().quoted());
+    const auto cut =
+        shell (withFileSizeLimit ((size - 1) / 512) + render + " --out " + full.getFullPathName().quoted());
     EXPECT_EQ (cut.exitCode, 1) << cut.output;
     EXPECT_TRUE (cut.output.contains ("cannot write")) << cut.output;
     EXPECT_EQ (full.loadFileAsString(), "old");
