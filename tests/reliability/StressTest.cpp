@@ -256,8 +256,15 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
             case 0: // an editor opens, or one of the open ones closes
                 if (editors.size() < 3 && random() % 2 == 0)
                     editors.push_back (std::make_unique<EditorStandIn> (first));
-                else if (!editors.empty())
-                    editors.erase (editors.begin() + static_cast<long> (random() % editors.size()));
+                else
+                {
+                    // The first one stays until the display has switched from
+                    // loading to ready, so that switch reaches an editor in
+                    // every round however long the loading takes.
+                    const size_t keep = first.getSettings().getDisplayMode() == 0 ? 1 : 0;
+                    if (editors.size() > keep)
+                        editors.erase (editors.begin() + static_cast<long> (keep + random() % (editors.size() - keep)));
+                }
                 break;
 
             case 1: // the host saves the project
