@@ -26,6 +26,12 @@ struct ParameterDef
     FromText fromText;
 };
 
+// How a parameter reads typed text: its own reader, or a plain number.
+FromText readerOf (const ParameterDef& def)
+{
+    return def.fromText != nullptr ? def.fromText : FromText (ParameterTexts::textToNumber);
+}
+
 // A parameter's current plain value, for text that is refused.
 std::function<float()> currentValueOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
 {
@@ -56,7 +62,7 @@ void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTre
             });
 
     // A refused text (NaN) keeps the current value.
-    const FromText read = def.fromText != nullptr ? def.fromText : FromText (ParameterTexts::textToNumber);
+    const FromText read = readerOf (def);
     attributes = attributes.withValueFromStringFunction (
         [read, current = currentValueOf (tree, def.id)] (const juce::String& text)
         {
@@ -118,7 +124,7 @@ float readTypedValue (const juce::String& parameterID, const juce::String& text)
 {
     for (const auto& def : mainParameters())
         if (parameterID == def.id)
-            return def.fromText != nullptr ? def.fromText (text) : ParameterTexts::textToNumber (text);
+            return readerOf (def) (text);
     if (parameterID.startsWith (ParamIDs::stepPrefix))
         return ParameterTexts::textToNumber (text);
     return std::numeric_limits<float>::quiet_NaN();

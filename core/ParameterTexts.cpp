@@ -41,6 +41,7 @@ float listValue (const std::array<const char*, N>& list, const juce::String& tex
 }
 
 bool isBlank (char c) { return c == ' ' || c == '\t'; }
+juce::String textOf (std::string_view v) { return juce::String::fromUTF8 (v.data(), static_cast<int> (v.size())); }
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
@@ -62,7 +63,7 @@ double readTypedNumber (const juce::String& text, std::initializer_list<std::str
         ++at;
 
     double value = 0.0;
-    if (const auto rest = juce::String (std::string (all.substr (at)));
+    if (const auto rest = textOf (all.substr (at));
         rest.startsWithIgnoreCase ("infinity") || rest.startsWithIgnoreCase ("inf"))
     {
         value = all[numberStart] == '-' ? -std::numeric_limits<double>::infinity()
@@ -94,15 +95,13 @@ double readTypedNumber (const juce::String& text, std::initializer_list<std::str
             if (at == exponentStart)
                 return refused;
         }
-        value = readNumber (juce::String (std::string (all.substr (numberStart, at - numberStart))));
+        value = readNumber (textOf (all.substr (numberStart, at - numberStart)));
     }
 
     skipBlanks();
-    const auto rest = juce::String (std::string (all.substr (at)));
-    if (rest.isNotEmpty() &&
-        std::none_of (units.begin(), units.end(),
-                      [&] (std::string_view unit)
-                      { return rest.trimEnd().equalsIgnoreCase (juce::String (std::string (unit))); }))
+    const auto unit = textOf (all.substr (at)).trimEnd();
+    if (unit.isNotEmpty() && std::none_of (units.begin(), units.end(),
+                                           [&] (std::string_view u) { return unit.equalsIgnoreCase (textOf (u)); }))
         return refused;
 
     return std::isnan (value) ? refused : value;

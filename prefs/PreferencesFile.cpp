@@ -2,6 +2,10 @@
 
 #include "core/StrictXml.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
 constexpr const char* fileTag = "PROPERTIES";
@@ -65,21 +69,35 @@ juce::String PreferencesFile::toText (const juce::StringPairArray& values)
         element->setAttribute (valueAttribute, values.getAllValues()[i]);
     }
 
+    // Leaving out the longest entries first: each entry's share of the text
+    // is measured once (its line, indentation and line end).
     auto text = document.toString();
-    while (text.getNumBytesAsUTF8() > static_cast<size_t> (maxFileBytes) && document.getNumChildElements() > 0)
+    if (text.getNumBytesAsUTF8() > static_cast<size_t> (maxFileBytes))
     {
-        juce::XmlElement* longest = nullptr;
-        size_t longestBytes = 0;
+        std::vector<std::pair<size_t, juce::XmlElement*>> entries;
         for (auto* element : document.getChildIterator())
-            if (const auto bytes =
-                    element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8();
-                bytes >= longestBytes)
-            {
-                longest = element;
-                longestBytes = bytes;
-            }
-        document.removeChildElement (longest, true);
+            entries.emplace_back (
+                element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8() + 4,
+                element);
+        std::stable_sort (entries.begin(), entries.end(),
+                          [] (const auto& a, const auto& b) { return a.first > b.first; });
+
+        auto length = text.getNumBytesAsUTF8();
+        size_t next = 0;
+        for (; next < entries.size() && length > static_cast<size_t> (maxFileBytes); ++next)
+        {
+            length -= std::min (length, entries[next].first);
+            document.removeChildElement (entries[next].second, true);
+        }
         text = document.toString();
+
+        // The written document wraps long lines, so the measure can fall
+        // short: then one more entry at a time.
+        for (; next < entries.size() && text.getNumBytesAsUTF8() > static_cast<size_t> (maxFileBytes); ++next)
+        {
+            document.removeChildElement (entries[next].second, true);
+            text = document.toString();
+        }
     }
     return text;
 }

@@ -42,11 +42,11 @@ juce::String validIds (juce::AudioProcessor& p)
 }
 
 // What a parameter takes, for the message when its text is refused: its
-// choices' words, or a number from its lowest to its highest value.
+// choices' words (parameters of words refuse numbers), or a number from its
+// lowest to its highest value.
 juce::String whatItTakes (juce::RangedAudioParameter& param)
 {
-    const auto first = param.getText (0.0f, 100), last = param.getText (1.0f, 100);
-    if (std::isnan (ParameterTexts::readTypedNumber (first, {"%", "dB", "s", "st", "Ticks"})))
+    if (std::isnan (readTypedValue (param.paramID, "0")))
     {
         juce::StringArray words;
         const int steps = std::clamp (param.getNumSteps(), 1, 16);
@@ -55,7 +55,7 @@ juce::String whatItTakes (juce::RangedAudioParameter& param)
                 param.getText (static_cast<float> (i) / static_cast<float> (std::max (1, steps - 1)), 100));
         return "one of " + words.joinIntoString (", ");
     }
-    return "a number from " + first + " to " + last;
+    return "a number from " + param.getText (0.0f, 100) + " to " + param.getText (1.0f, 100);
 }
 
 // Waits for the shared library of recorded claps; false (with the library's
