@@ -1,18 +1,23 @@
 // Loading the factory library: wall time of SampleManager's constructor (open
 // and check the data file, read the archive's directory) and of constructor
 // plus loadAll (read, unscramble and decode all 714 recordings), with the
-// decoded size and the process's peak resident memory.
+// decoded size and the process's peak resident memory; and the time from
+// creating a processor (which starts its loading thread) until every
+// recording is ready to play.
 //
 //   build/bench/samples_bench [--data=FILE] --benchmark_counters_tabular=true
 //
 // FILE defaults to the installed data file.
 
+#include "core/KV7AudioProcessor.h"
 #include "samples/SampleManager.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include <sys/resource.h>
+
+#include <chrono>
 
 namespace
 {
@@ -67,8 +72,33 @@ void loadAllRecordings (benchmark::State& state)
     state.counters["peak_RSS_MiB"] = peakResidentMiB();
 }
 
+void processorReadyToPlay (benchmark::State& state)
+{
+    SampleManager::setDefaultDataFileOverride (dataFile);
+    bool loaded = true;
+
+    for (auto _ : state)
+    {
+        // The manager is shared while a processor holds it; each round starts
+        // from none.
+        const auto start = std::chrono::steady_clock::now();
+        KV7AudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        const juce::SharedResourcePointer<SampleManager> library;
+        while (!library->hasLoadingEnded())
+            juce::Thread::sleep (1);
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        loaded = loaded && library->getState() == SampleManager::loaded;
+    }
+
+    if (!loaded)
+        state.SkipWithError ("the data file did not load completely");
+    SampleManager::setDefaultDataFileOverride ({});
+}
+
 BENCHMARK (openDataFile)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 BENCHMARK (loadAllRecordings)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (processorReadyToPlay)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 } // namespace
 
 int main (int argc, char** argv)

@@ -55,6 +55,7 @@ LibraryArchive::LibraryArchive (const juce::File& file)
 
     source = std::make_unique<UnscramblingInputStream> (std::move (stream));
     zip = std::make_unique<juce::ZipFile> (*source);
+    checksums = ArchiveChecksums (*source);
 
     // Entry names are looked up once instead of scanning the archive for each.
     entryIndex.reserve (static_cast<size_t> (zip->getNumEntries()));
@@ -74,7 +75,7 @@ int LibraryArchive::indexOf (const juce::String& name) const
     return found == entryIndex.end() ? -1 : found->second;
 }
 
-std::pair<const void*, size_t> LibraryArchive::readEntry (int index, juce::int64 maxBytes)
+LibraryArchive::Entry LibraryArchive::readEntry (int index, juce::int64 maxBytes)
 {
     const auto* entry = zip == nullptr ? nullptr : zip->getEntry (index);
     if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > maxBytes)
@@ -104,5 +105,7 @@ std::pair<const void*, size_t> LibraryArchive::readEntry (int index, juce::int64
 
     if (total != claimed)
         return {};
-    return {entryData.data(), total};
+    if (!checksums.matches (entry->filename, entryData.data(), total))
+        return {nullptr, 0, true};
+    return {entryData.data(), total, false};
 }

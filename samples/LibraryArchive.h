@@ -1,10 +1,11 @@
 #pragma once
 
+#include "samples/ArchiveChecksums.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 // The data file opened as an archive without reading it whole: opening checks
@@ -34,15 +35,24 @@ public:
     // The entry of that exact name (the first of duplicates), or -1.
     int indexOf (const juce::String& name) const;
 
-    // Reads entry `index` whole; the memory stays valid until the next read.
-    // Empty when the entry claims more than maxBytes (nothing is allocated
-    // then) or its data ends before the size the archive records for it.
-    std::pair<const void*, size_t> readEntry (int index, juce::int64 maxBytes);
+    struct Entry
+    {
+        const void* data = nullptr; // null when the entry cannot be used
+        size_t size = 0;
+        bool damaged = false; // read whole, but not the bytes the archive's checksum records
+    };
+
+    // Reads entry `index` whole and checks it against its checksum; the
+    // memory stays valid until the next read. No data when the entry claims
+    // more than maxBytes (nothing is allocated then), its data ends before
+    // the size the archive records for it, or it is damaged.
+    Entry readEntry (int index, juce::int64 maxBytes);
 
 private:
     Status status = Status::unreadable;
     std::unique_ptr<juce::InputStream> source; // the file, unscrambled
     std::unique_ptr<juce::ZipFile> zip;
+    ArchiveChecksums checksums;
     std::unordered_map<juce::String, int> entryIndex;
     // Grows to the largest entry and is reused: no fresh memory per entry.
     std::vector<char> entryData;

@@ -116,24 +116,29 @@ void SampleManager::decodeAll (int prioritySound)
     {
         const auto name = recording.entryName();
         std::unique_ptr<juce::AudioBuffer<float>> buffer;
+        bool damaged = false;
 
         // Decoding allocates; running out of memory for one recording is
         // reported like any other recording that cannot be decoded.
         try
         {
             if (const int index = archive->indexOf (name); index >= 0)
-                if (const auto [data, size] = archive->readEntry (index, RecordingDecoder::maxEntryBytes);
-                    data != nullptr)
-                    buffer = RecordingDecoder::decode (formatManager, data, size, inArena).buffer;
+            {
+                const auto entry = archive->readEntry (index, RecordingDecoder::maxEntryBytes);
+                damaged = entry.damaged;
+                if (entry.data != nullptr)
+                    buffer = RecordingDecoder::decode (formatManager, entry.data, entry.size, inArena).buffer;
+            }
         }
         catch (const std::bad_alloc&)
         {
             buffer.reset();
         }
 
+        // The recording stays silent; the others still load and play.
         if (buffer == nullptr)
         {
-            fail ("Missing sample " + name);
+            fail ((damaged ? "Damaged sample " : "Missing sample ") + name);
             continue;
         }
 

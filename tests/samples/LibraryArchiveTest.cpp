@@ -50,16 +50,16 @@ TEST (LibraryArchive, EntriesReadFromTheFileMatchTheWholeFile)
         const int index = archive.indexOf (name);
         ASSERT_GE (index, 0) << name;
 
-        const auto [data, size] = archive.readEntry (index, 1 << 30);
+        const auto entry = archive.readEntry (index, 1 << 30);
         const auto& expected = reference.at (name);
-        ASSERT_EQ (size, expected.getSize()) << name;
-        EXPECT_EQ (std::memcmp (data, expected.getData(), size), 0) << name;
+        ASSERT_EQ (entry.size, expected.getSize()) << name;
+        EXPECT_EQ (std::memcmp (entry.data, expected.getData(), entry.size), 0) << name;
     }
 
     EXPECT_EQ (archive.indexOf ("Ba_V9_R_1.wav"), -1);
     // An entry larger than allowed is refused.
-    EXPECT_EQ (archive.readEntry (archive.indexOf ("Ba_V1_R_1.wav"), 100).first, nullptr);
-    EXPECT_EQ (archive.readEntry (archive.getNumEntries(), 1 << 30).first, nullptr);
+    EXPECT_EQ (archive.readEntry (archive.indexOf ("Ba_V1_R_1.wav"), 100).data, nullptr);
+    EXPECT_EQ (archive.readEntry (archive.getNumEntries(), 1 << 30).data, nullptr);
 }
 
 TEST (LibraryArchive, FilesThatCannotBeOpenedHaveNoEntries)
@@ -87,6 +87,6 @@ TEST (LibraryArchive, FilesThatCannotBeOpenedHaveNoEntries)
         LibraryArchive archive (c.file);
         EXPECT_EQ (archive.getStatus(), c.status) << c.file.getFullPathName();
         EXPECT_EQ (archive.getNumEntries(), 0) << c.file.getFullPathName();
-        EXPECT_EQ (archive.readEntry (0, 1 << 30).first, nullptr) << c.file.getFullPathName();
+        EXPECT_EQ (archive.readEntry (0, 1 << 30).data, nullptr) << c.file.getFullPathName();
     }
 }

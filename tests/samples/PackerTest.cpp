@@ -4,6 +4,7 @@
 #include "samples/RecordingCatalogue.h"
 #include "samples/SampleManager.h"
 #include "samples/WavEncoding.h"
+#include "support/FixtureLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -103,17 +104,21 @@ TEST_F (PackerTest, ReportsEveryProblemAndWritesNothing)
     EXPECT_EQ (file ("OSLData.bin").loadFileAsString(), "previous data file");
 }
 
-TEST_F (PackerTest, ExtractKeepsEntriesInsideTheFolder)
+TEST_F (PackerTest, ExtractKeepsEntriesInsideTheFolderAndNamesDamagedOnes)
 {
     DataFileWriter writer;
     writer.addEntry ("../outside.wav", juce::MemoryBlock ("x", 1));
     writer.addEntry ("inside.wav", juce::MemoryBlock ("y", 1));
+    writer.addEntry ("damaged.wav", juce::MemoryBlock ("zzzz", 4));
     ASSERT_TRUE (writer.writeTo (file ("odd.bin")).wasOk());
+    damageEntryData (file ("odd.bin"), "damaged.wav", 1);
 
     const auto problems = Packer::extract (file ("odd.bin"), file ("out"));
 
-    ASSERT_EQ (problems.size(), 1);
+    ASSERT_EQ (problems.size(), 2) << problems.joinIntoString ("\n");
     EXPECT_TRUE (problems[0].startsWith ("../outside.wav"));
+    EXPECT_EQ (problems[1], "damaged.wav: damaged entry");
     EXPECT_FALSE (file ("outside.wav").exists());
     EXPECT_TRUE (file ("out").getChildFile ("inside.wav").existsAsFile());
+    EXPECT_FALSE (file ("out").getChildFile ("damaged.wav").exists());
 }

@@ -188,6 +188,24 @@ TEST_F (SampleManagerTest, MissingRecordingFailsButLoadsTheRest)
     EXPECT_FLOAT_EQ (manager.getProgress(), 713.0f / 714.0f);
 }
 
+// 64 bytes flipped inside a recording's samples keep its sizes and its WAV
+// header; only the archive's checksum tells, and the recording must not play.
+TEST_F (SampleManagerTest, DamagedRecordingIsNamedAndSilentWhileTheRestPlays)
+{
+    writeLibrary (300);
+    damageEntryData (dataFile(), "Cl_V4_A_2.wav", 64);
+    SampleManager manager (dataFile());
+    manager.loadAll (1);
+
+    EXPECT_EQ (manager.getState(), SampleManager::failed);
+    EXPECT_EQ (manager.getErrorMessage(), "Damaged sample Cl_V4_A_2.wav");
+    EXPECT_EQ (manager.getSample (1, 4, 2, 2), nullptr);
+    const auto* neighbour = manager.getSample (1, 4, 2, 3);
+    ASSERT_NE (neighbour, nullptr);
+    EXPECT_EQ (neighbour->getSample (1, 299), fixtureValue (SampleManager::makeKey (1, 4, 2, 3), 1, 299));
+    EXPECT_FLOAT_EQ (manager.getProgress(), 713.0f / 714.0f);
+}
+
 TEST_F (SampleManagerTest, LaterFailureReplacesTheMessage)
 {
     // With priority 0 the Basic recordings come first, the Snap ones last.

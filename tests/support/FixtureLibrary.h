@@ -19,6 +19,10 @@ void writeFixtureLibrary (const juce::File& dataFile, int frames,
                           const juce::StringArray& omitEntries = {},
                           const std::map<juce::String, juce::MemoryBlock>& replaceEntries = {});
 
+// Flips `bytes` bytes in the middle of an entry's stored data, leaving its
+// sizes and the archive intact: damage only a checksum can tell.
+void damageEntryData (const juce::File& dataFile, const juce::String& entryName, int bytes);
+
 // The data file every processor of a test program reads unless a test points
 // it at a fixture: a path that never exists, so no result depends on a
 // library installed on the machine.

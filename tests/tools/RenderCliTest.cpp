@@ -358,6 +358,16 @@ TEST_F (RenderCli, MissingLibraryIsAClearError)
         << d.output;
     EXPECT_FALSE (d.output.containsIgnoreCase ("reinstall")) << d.output;
     EXPECT_FALSE (out.exists());
+
+    // 64 bytes flipped inside one recording: the checksum names it.
+    const auto flipped = file ("flipped.bin");
+    ASSERT_TRUE (library.copyFileTo (flipped));
+    damageEntryData (flipped, "So_V3_C_5.wav", 64);
+    const auto f = run ({"--rhythm", "1", "--library", flipped.getFullPathName(), "--out", out.getFullPathName()});
+    EXPECT_EQ (f.exitCode, 1);
+    EXPECT_TRUE (f.output.contains (flipped.getFullPathName() + " could not be loaded: Damaged sample So_V3_C_5.wav"))
+        << f.output;
+    EXPECT_FALSE (out.exists());
 }
 
 TEST_F (RenderCli, SeedMakesRendersBitIdentical)

@@ -1,5 +1,6 @@
 #include "Packer.h"
 
+#include "samples/ArchiveChecksums.h"
 #include "samples/DataFileReader.h"
 #include "samples/DataFileWriter.h"
 #include "samples/RecordingCatalogue.h"
@@ -104,6 +105,7 @@ juce::StringArray extract (const juce::File& dataFile, const juce::File& folder,
 
     juce::MemoryInputStream archiveStream (archiveData, false);
     juce::ZipFile archive (archiveStream);
+    const ArchiveChecksums checksums (archiveStream);
 
     if (archive.getNumEntries() == 0)
         return {dataFile.getFullPathName() + ": not a data file (no archive entries)"};
@@ -120,7 +122,8 @@ juce::StringArray extract (const juce::File& dataFile, const juce::File& folder,
 
         if (!isPlainFileName (name))
             problems.add (name + ": refused, the name leads outside the folder");
-        else if (!DataFileReader::readEntry (archive, i, entryData, RecordingDecoder::maxEntryBytes))
+        else if (!DataFileReader::readEntry (archive, i, entryData, RecordingDecoder::maxEntryBytes) ||
+                 !checksums.matches (name, entryData.getData(), entryData.getSize()))
             problems.add (name + ": damaged entry");
         else if (!folder.getChildFile (name).replaceWithData (entryData.getData(), entryData.getSize()))
             problems.add (name + ": cannot be written");

@@ -18,11 +18,12 @@ using Progress = std::function<void (double)>;
 juce::StringArray pack (const juce::File& folder, const juce::File& dataFile, int compressionLevel = 0,
                         const Progress& checking = {}, const Progress& writing = {});
 
-// Unscrambles a data file and writes each entry into the folder as it is
-// stored. Entry names that would leave the folder are refused.
 // The data format this build writes (archive layout and scrambling), so an
 // installer can tell whether an existing data file is still readable.
 juce::String formatDescription();
 
+// Unscrambles a data file and writes each entry into the folder as it is
+// stored. Entry names that would leave the folder are refused, and entries
+// that do not match their checksum are reported as damaged.
 juce::StringArray extract (const juce::File& dataFile, const juce::File& folder, const Progress& progress = {});
 } // namespace Packer
