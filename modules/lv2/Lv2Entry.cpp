@@ -9,6 +9,27 @@
 //  - it writes each parameter's choices into the plug-in description in the
 //    parameter's own range, as the host sends them back.
 // Everything else is passed through unchanged.
+//
+// What the layer assumes of the framework's client (written for JUCE 7.0.5),
+// and where each assumption is checked:
+//  1. Its entry points can be renamed by defining lv2_descriptor and
+//     lv2ui_descriptor (modules/CMakeLists.txt); the link fails otherwise.
+//  2. Its ports: the audio ports first, then the atom input, then the atom
+//     output (sequenceInputPort below). The description writer checks the
+//     generated description and fails the build when the order differs.
+//  3. Its description writer is reached through extension_data at
+//     turtleRecallUri as a struct holding one function pointer
+//     (DescriptionWriter below, a re-declaration of the client's own). The
+//     writer fails the build when the client offers none.
+//  4. The generated description's text: each parameter a block from
+//     "plug:ID" to " .", its scale points as "rdf:value X ;" (ScalePoints.h).
+//     The writer fails the build, naming the parameter, when a choice
+//     parameter's block or scale points are not found; lv2_layer_tests reads
+//     the built description too.
+//  5. The client creates its processor on the calling thread inside
+//     instantiate; instantiate refuses, with a message, when it did not.
+// The framework's major and minor version are checked at compile time, so an
+// upgrade stops here until the points above have been looked at again.
 
 #undef lv2_descriptor
 #undef lv2ui_descriptor
@@ -28,9 +49,14 @@
 #include <lv2/urid/urid.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+static_assert (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0,
+               "The LV2 layer relies on details of the JUCE 7.0 LV2 client; check the assumptions listed at the top "
+               "of this file against the new version, then update this check");
 
 #ifndef OSTINEL_FRAMEWORK_LV2_DESCRIPTOR
 #error "The framework client's renamed entry points must be given"
@@ -58,6 +84,12 @@ float plainValue (const juce::AudioProcessorParameter& parameter) noexcept
     return parameter.getValue();
 }
 
+// The index of the client's atom input port: after every audio port.
+uint32_t firstSequencePort (const juce::AudioProcessor& processor) noexcept
+{
+    return static_cast<uint32_t> (processor.getTotalNumInputChannels() + processor.getTotalNumOutputChannels());
+}
+
 class Instance
 {
 public:
@@ -69,8 +101,7 @@ public:
         , urids (lv2::PatchUrids::map (map, JucePlugin_LV2URI))
         , timeUrids (lv2::TimeUrids::map (map))
         , clapProcessor (dynamic_cast<KV7AudioProcessor*> (&processorIn))
-        , sequenceInputPort (
-              static_cast<uint32_t> (processor.getTotalNumInputChannels() + processor.getTotalNumOutputChannels()))
+        , sequenceInputPort (firstSequencePort (processorIn))
     {
         for (auto* parameter : processor.getParameters())
         {
@@ -186,6 +217,8 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     auto* processor = takeProcessorCreatedOnThisThread();
     if (processor == nullptr)
     {
+        juce::Logger::writeToLog ("Ostinel LV2: the framework's client did not create its processor inside "
+                                  "instantiate; this layer was written for JUCE 7.0.5");
         inner->cleanup (handle);
         return nullptr;
     }
@@ -225,29 +258,12 @@ struct DescriptionWriter
     int (*write) (const char* libraryPath);
 };
 
-std::vector<lv2::ParameterChoices> choicesOf (const juce::AudioProcessor& processor)
+// Why the description writer stops the build: printed where the build shows it.
+int refuse (const juce::String& problem)
 {
-    // The same parameters for which the client lists choices.
-    constexpr int stepLimit = 1000;
-    std::vector<lv2::ParameterChoices> result;
-
-    for (auto* parameter : processor.getParameters())
-    {
-        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
-        const int numSteps = parameter->getNumSteps();
-        if (ranged == nullptr || !parameter->isDiscrete() || numSteps < 2 || numSteps >= stepLimit)
-            continue;
-
-        lv2::ParameterChoices choices;
-        choices.iri =
-            propertyUri (*parameter).fromFirstOccurrenceOf (juce::String (JucePlugin_LV2URI) + ":", false, false);
-        for (int i = 0; i < numSteps; ++i)
-            choices.values.push_back (
-                ranged->convertFrom0to1 (static_cast<float> (i) / static_cast<float> (numSteps - 1)));
-        result.push_back (std::move (choices));
-    }
-
-    return result;
+    std::fprintf (stderr, "Ostinel LV2 description: %s (the LV2 layer was written for JUCE 7.0.5's client)\n",
+                  problem.toRawUTF8());
+    return 1;
 }
 
 const DescriptionWriter descriptionWriter{
@@ -258,7 +274,7 @@ const DescriptionWriter descriptionWriter{
                                       ? static_cast<const DescriptionWriter*> (inner->extension_data (turtleRecallUri))
                                       : nullptr;
         if (innerWriter == nullptr || innerWriter->write == nullptr)
-            return 1;
+            return refuse ("the framework's client offers no description writer");
 
         if (const int result = innerWriter->write (libraryPath); result != 0)
             return result;
@@ -274,10 +290,18 @@ const DescriptionWriter descriptionWriter{
         const auto description = library.getSiblingFile ("dsp.ttl");
         const auto text = description.loadFileAsString();
         if (text.isEmpty())
-            return 1;
+            return refuse ("no description at " + description.getFullPathName());
 
-        const auto fixed = lv2::withChoiceValuesInRange (text, choicesOf (*processor));
-        return fixed == text || description.replaceWithText (fixed, false, false, "\n") ? 0 : 1;
+        if (const auto problem = lv2::checkPortOrder (text, static_cast<int> (firstSequencePort (*processor)));
+            problem.isNotEmpty())
+            return refuse (problem);
+
+        const auto mended = lv2::withChoiceValuesInRange (text, lv2::choicesOf (*processor));
+        if (!mended.problems.isEmpty())
+            return refuse (mended.problems.joinIntoString ("; "));
+        if (mended.text != text && !description.replaceWithText (mended.text, false, false, "\n"))
+            return refuse ("cannot write " + description.getFullPathName());
+        return 0;
     }};
 
 const void* extensionData (const char* uri)

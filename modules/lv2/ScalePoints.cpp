@@ -37,21 +37,67 @@ std::vector<juce::Range<int>> findValueTexts (const juce::String& text, juce::Ra
 
     return found;
 }
+
+// The port entry ("[ ... ]") that holds "lv2:index N ;", or an empty text.
+juce::String portWithIndex (const juce::String& text, int index)
+{
+    const int at = text.indexOf ("lv2:index " + juce::String (index) + " ;");
+    if (at < 0)
+        return {};
+    const int start = text.substring (0, at).lastIndexOfChar ('[');
+    const int end = text.indexOfChar (at, ']');
+    return start < 0 || end < 0 ? juce::String() : text.substring (start, end);
+}
 } // namespace
 
-juce::String withChoiceValuesInRange (const juce::String& description, const std::vector<ParameterChoices>& choices)
+std::vector<ParameterChoices> choicesOf (const juce::AudioProcessor& processor)
 {
-    auto text = description;
+    // The same parameters for which the framework's writer lists choices.
+    constexpr int stepLimit = 1000;
+    std::vector<ParameterChoices> result;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        const int numSteps = parameter->getNumSteps();
+        if (ranged == nullptr || !parameter->isDiscrete() || numSteps < 2 || numSteps >= stepLimit)
+            continue;
+
+        // The description names a parameter by its ID, escaped as a URI part.
+        ParameterChoices choices;
+        choices.iri = juce::URL::addEscapeChars (ranged->paramID, true);
+        for (int i = 0; i < numSteps; ++i)
+            choices.values.push_back (
+                ranged->convertFrom0to1 (static_cast<float> (i) / static_cast<float> (numSteps - 1)));
+        result.push_back (std::move (choices));
+    }
+
+    return result;
+}
+
+MendedDescription withChoiceValuesInRange (const juce::String& description,
+                                           const std::vector<ParameterChoices>& choices)
+{
+    MendedDescription mended{description, {}};
+    auto& text = mended.text;
 
     for (const auto& parameter : choices)
     {
         const auto block = findBlock (text, parameter.iri);
         if (block.isEmpty())
+        {
+            mended.problems.add ("no block \"plug:" + parameter.iri + "\" ending in \" .\"");
             continue;
+        }
 
         const auto valueTexts = findValueTexts (text, block);
         if (valueTexts.size() != parameter.values.size())
+        {
+            mended.problems.add ("plug:" + parameter.iri + " lists " + juce::String (valueTexts.size()) +
+                                 " \"rdf:value\" scale points, " + juce::String (parameter.values.size()) +
+                                 " expected");
             continue;
+        }
 
         // From the last to the first, so earlier positions stay valid.
         for (size_t i = valueTexts.size(); i-- > 0;)
@@ -59,6 +105,24 @@ juce::String withChoiceValuesInRange (const juce::String& description, const std
                                         juce::String (parameter.values[i]));
     }
 
-    return text;
+    return mended;
+}
+
+juce::String checkPortOrder (const juce::String& description, int firstAtomPort)
+{
+    const auto expect = [&] (int index, const char* kind) -> juce::String
+    {
+        if (portWithIndex (description, index).contains (kind))
+            return {};
+        return "port " + juce::String (index) + " is not \"" + kind + "\"";
+    };
+
+    for (int i = 0; i < firstAtomPort; ++i)
+        if (auto problem = expect (i, "lv2:AudioPort"); problem.isNotEmpty())
+            return problem;
+
+    if (auto problem = expect (firstAtomPort, "a lv2:InputPort , atom:AtomPort"); problem.isNotEmpty())
+        return problem;
+    return expect (firstAtomPort + 1, "a lv2:OutputPort , atom:AtomPort");
 }
 } // namespace lv2

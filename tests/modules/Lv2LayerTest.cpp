@@ -5,9 +5,12 @@
 #include "modules/lv2/ScalePoints.h"
 #include "modules/lv2/TimePosition.h"
 
+#include "core/KV7AudioProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -136,12 +139,53 @@ TEST (Lv2Layer, ChoiceValuesAreRewrittenOnlyInTheirOwnParameter)
                                      "plug:counter\n\ta lv2:Parameter ;\n"
                                      "\tlv2:scalePoint [\n\t\trdfs:label \"x\" ;\n\t\trdf:value 0 ;\n\t] .\n\n";
 
-    const auto fixed = lv2::withChoiceValuesInRange (description, {{"count", {1.0f, 2.0f}},
-                                                                   {"counter", {5.0f, 6.0f}}, // wrong count: kept
-                                                                   {"missing", {1.0f}}});
-    EXPECT_EQ (fixed, description.replace ("rdf:value 1 ;", "rdf:value 2 ;")
-                          .replaceFirstOccurrenceOf ("rdf:value 0 ;", "rdf:value 1 ;"));
+    const auto mended = lv2::withChoiceValuesInRange (description, {{"count", {1.0f, 2.0f}},
+                                                                    {"counter", {5.0f, 6.0f}}, // wrong count: kept
+                                                                    {"missing", {1.0f}}});
+    EXPECT_EQ (mended.text, description.replace ("rdf:value 1 ;", "rdf:value 2 ;")
+                                .replaceFirstOccurrenceOf ("rdf:value 0 ;", "rdf:value 1 ;"));
+    // What could not be mended is named, so the build can stop on it.
+    EXPECT_EQ (mended.problems, (juce::StringArray{"plug:counter lists 1 \"rdf:value\" scale points, 2 expected",
+                                                   "no block \"plug:missing\" ending in \" .\""}));
 }
+
+TEST (Lv2Layer, PortOrderIsAudioThenAtomInThenAtomOut)
+{
+    const auto port = [] (const char* kind, int index)
+    { return juce::String ("[\n\t\ta ") + kind + " ;\n\t\tlv2:index " + juce::String (index) + " ;\n\t] , "; };
+    const auto audio0 = port ("lv2:OutputPort , lv2:AudioPort", 0), audio1 = port ("lv2:OutputPort , lv2:AudioPort", 1);
+    const auto in2 = port ("lv2:InputPort , atom:AtomPort", 2), out3 = port ("lv2:OutputPort , atom:AtomPort", 3);
+
+    EXPECT_EQ (lv2::checkPortOrder (audio0 + audio1 + in2 + out3, 2), "");
+    EXPECT_EQ (lv2::checkPortOrder (out3 + in2 + audio1 + audio0, 2), ""); // listed in any order
+    EXPECT_EQ (lv2::checkPortOrder (audio0 + audio1 + port ("lv2:OutputPort , atom:AtomPort", 2) +
+                                        port ("lv2:InputPort , atom:AtomPort", 3),
+                                    2),
+               "port 2 is not \"a lv2:InputPort , atom:AtomPort\"");
+    EXPECT_EQ (lv2::checkPortOrder (audio0 + in2 + out3, 2), "port 1 is not \"lv2:AudioPort\"");
+}
+
+#if defined(OSTINEL_LV2_DESCRIPTION)
+// The description the framework generated in this build has the shape the
+// layer's checks and mends expect: were the framework to change it, this
+// fails before any host sees the plug-in.
+TEST (Lv2Layer, TheBuiltDescriptionHasTheExpectedShape)
+{
+    const auto text = juce::File (OSTINEL_LV2_DESCRIPTION).loadFileAsString();
+    ASSERT_TRUE (text.isNotEmpty()) << OSTINEL_LV2_DESCRIPTION;
+
+    const auto processor = std::make_unique<KV7AudioProcessor>();
+    const auto choices = lv2::choicesOf (*processor);
+    EXPECT_GE (choices.size(), 5u);
+
+    // Already mended at build time: mending again finds every choice and
+    // changes nothing.
+    const auto mended = lv2::withChoiceValuesInRange (text, choices);
+    EXPECT_TRUE (mended.problems.isEmpty()) << mended.problems.joinIntoString ("\n");
+    EXPECT_EQ (mended.text, text);
+    EXPECT_EQ (lv2::checkPortOrder (text, processor->getTotalNumOutputChannels()), "");
+}
+#endif
 
 TEST (Lv2Layer, BarAndBeatGiveThePositionInQuarterNotes)
 {
