@@ -5,20 +5,30 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR="${BUILD_DIR:-build}"
+# With root (or sudo) the packages are installed and the clap library goes to
+# /opt for every user; without either, the packages must already be there and
+# everything is installed for this user alone.
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+AS_ROOT=yes
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then SUDO="sudo"; else AS_ROOT=""; fi
+fi
 
-echo "== Installing packages"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends \
-    build-essential cmake ninja-build ccache pkg-config \
-    juce-modules-source juce-tools \
-    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev \
-    libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
-    libgl-dev libglu1-mesa-dev libcurl4-openssl-dev \
-    libgtest-dev libgmock-dev libbenchmark-dev time \
-    fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils >/dev/null
+if [ -n "$AS_ROOT" ]; then
+    echo "== Installing packages"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends \
+        build-essential cmake ninja-build ccache pkg-config \
+        juce-modules-source juce-tools \
+        libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev \
+        libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
+        libgl-dev libglu1-mesa-dev libcurl4-openssl-dev \
+        libgtest-dev libgmock-dev libbenchmark-dev time \
+        fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils >/dev/null
+else
+    echo "== No root and no sudo: skipping the packages (they must be installed already)"
+fi
 
 echo "== Building"
 # ccache shares compiled framework code between build folders of this checkout.
@@ -28,25 +38,21 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOSTINEL_WARNINGS_AS_ERRORS="$([ "${CI:-}" = true ] && echo ON || echo OFF)" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
-ARTEFACTS="$BUILD_DIR/modules/Ostinel_artefacts/Release"
 
-if [ -x tools/install-factory-library.sh ]; then
-    echo "== Installing the factory clap library"
+if [ -n "$AS_ROOT" ]; then
+    echo "== Installing the factory clap library for every user"
     tools/install-factory-library.sh "$BUILD_DIR"
+    echo "== Installing the plug-ins for $(id -un)"
+    tools/install.sh --user --no-library "$BUILD_DIR"
+else
+    echo "== Installing Ostinel and its clap library for $(id -un)"
+    tools/install.sh --user "$BUILD_DIR"
 fi
-
-echo "== Installing the plug-ins for $(id -un)"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Ostinel.vst3" "$HOME/.lv2/Ostinel.lv2"
-cp -r "$ARTEFACTS/VST3/Ostinel.vst3" "$HOME/.vst3/"
-cp -r "$ARTEFACTS/LV2/Ostinel.lv2" "$HOME/.lv2/"
-echo "   VST3: $HOME/.vst3/Ostinel.vst3"
-echo "   LV2:  $HOME/.lv2/Ostinel.lv2"
-echo "   Standalone: $ARTEFACTS/Standalone/Ostinel"
 
 echo "== Main job"
 "$BUILD_DIR/tools/ostinel-list" "$HOME/.vst3/Ostinel.vst3" | sed -n 1,3p
-if [ -f /opt/Tesselby/Ostinel/OSLData.bin ]; then
+case ${XDG_DATA_HOME:-} in /*) DATA_HOME=$XDG_DATA_HOME ;; *) DATA_HOME=$HOME/.local/share ;; esac
+if [ -f "$DATA_HOME/Tesselby/Ostinel/OSLData.bin" ] || [ -f /opt/Tesselby/Ostinel/OSLData.bin ]; then
     mkdir -p demo
     "$BUILD_DIR/tools/ostinel-render" --rhythm 4 --seed 1 --out demo/ostinel-rhythm.wav
     "$BUILD_DIR/tools/ostinel-render" --midi examples/four-claps.mid --set auto_rhythm=Off --set clappers=6 \
@@ -54,7 +60,7 @@ if [ -f /opt/Tesselby/Ostinel/OSLData.bin ]; then
     echo "Demo renders: $PWD/demo/ostinel-rhythm.wav (the default pattern, 4 bars)"
     echo "              $PWD/demo/ostinel-four-claps.wav (Basic, Bright, Soft and Snap)"
 else
-    echo "No clap library at /opt/Tesselby/Ostinel/OSLData.bin: the plug-in will stay silent."
+    echo "No clap library installed: the plug-in will stay silent."
 fi
 echo
 echo "Done. In your DAW, rescan plug-ins (VST3 in ~/.vst3, LV2 in ~/.lv2) and load"

@@ -1,15 +1,7 @@
 #include "samples/SampleManager.h"
 
+#include "samples/LibraryLocation.h"
 #include "samples/RecordingDecoder.h"
-
-SampleManager::SampleManager()
-    : SampleManager (getDefaultDataFile())
-{
-}
-
-SampleManager::SampleManager (const juce::File& dataFile) { open (dataFile); }
-
-SampleManager::~SampleManager() = default;
 
 namespace
 {
@@ -19,6 +11,32 @@ juce::File& dataFileOverride()
     return file;
 }
 } // namespace
+
+SampleManager::SampleManager()
+{
+    if (dataFileOverride() != juce::File())
+        open (dataFileOverride());
+    else
+        openFirstOf (LibraryLocation::installed());
+}
+
+SampleManager::SampleManager (const LibraryLocation::Candidates& candidates) { openFirstOf (candidates); }
+
+void SampleManager::openFirstOf (const LibraryLocation::Candidates& candidates)
+{
+    if (const auto file = LibraryLocation::find (candidates); file != juce::File())
+    {
+        open (file);
+        return;
+    }
+
+    fail (LibraryLocation::notFoundMessage (candidates));
+    endLoading();
+}
+
+SampleManager::SampleManager (const juce::File& dataFile) { open (dataFile); }
+
+SampleManager::~SampleManager() = default;
 
 void SampleManager::setDefaultDataFileOverride (const juce::File& file) { dataFileOverride() = file; }
 
@@ -30,16 +48,11 @@ juce::File SampleManager::getDefaultDataFile()
     return getInstalledDataFile();
 }
 
-juce::File SampleManager::getInstalledDataFile()
-{
-    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-        .getChildFile ("Tesselby")
-        .getChildFile ("Ostinel")
-        .getChildFile ("OSLData.bin");
-}
+juce::File SampleManager::getInstalledDataFile() { return LibraryLocation::find (LibraryLocation::installed()); }
 
 void SampleManager::open (const juce::File& dataFile)
 {
+    dataFilePath = dataFile.getFullPathName();
     // Only the file's directory is read here; the recordings are read from
     // the file one at a time while they are decoded.
     archive = std::make_unique<LibraryArchive> (dataFile);
@@ -55,7 +68,7 @@ void SampleManager::open (const juce::File& dataFile)
         break;
     case LibraryArchive::Status::unreadable:
         archive.reset();
-        fail ("Unable to load data file, please reinstall plugin");
+        fail ("Unable to load data file:\n" + dataFilePath + "\nPlease reinstall.");
         endLoading();
         break;
     }
@@ -71,7 +84,7 @@ void SampleManager::loadAll (int prioritySound)
 
     if (archive == nullptr || archive->getNumEntries() == 0)
     {
-        fail ("Data file is corrupt, please reinstall plugin");
+        fail ("Data file is corrupt:\n" + dataFilePath + "\nPlease reinstall.");
     }
     else
     {
@@ -82,7 +95,7 @@ void SampleManager::loadAll (int prioritySound)
         }
         catch (const std::exception&)
         {
-            fail ("Unable to load data file, please reinstall plugin");
+            fail ("Unable to load data file:\n" + dataFilePath + "\nPlease reinstall.");
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/RealtimeListenerSet.h"
 #include "samples/LibraryArchive.h"
+#include "samples/LibraryLocation.h"
 #include "samples/RecordingArena.h"
 #include "samples/RecordingCatalogue.h"
 #include "samples/RecordingTable.h"
@@ -35,20 +36,26 @@ public:
         virtual void sampleLoaded() = 0;
     };
 
-    // Opens the data file at the standard location.
+    // Opens the installed data file: the per-user one when it exists, else
+    // the one installed for everybody (LibraryLocation). With neither, the
+    // manager fails at once with a message saying where it looked.
     SampleManager();
     // Opens another data file (tests and tools).
     explicit SampleManager (const juce::File& dataFile);
+    // Opens the first of the candidates that exists, as the default
+    // constructor does with the installed ones.
+    explicit SampleManager (const LibraryLocation::Candidates& candidates);
     ~SampleManager();
 
     SampleManager (const SampleManager&) = delete;
     SampleManager& operator= (const SampleManager&) = delete;
 
-    // The standard location of the data file on this machine, unless a test
-    // or a command-line tool has redirected it (see below).
+    // The data file the default constructor opens, unless a test or a
+    // command-line tool has redirected it (see below); empty when none is
+    // installed.
     static juce::File getDefaultDataFile();
-    // The standard location, whatever the redirection: the file the built
-    // plug-in modules always read.
+    // The installed data file, whatever the redirection: the file the built
+    // plug-in modules read; empty when none is installed.
     static juce::File getInstalledDataFile();
 
     // Tests and tools only: makes instances created with the default
@@ -96,6 +103,7 @@ public:
 
 private:
     void open (const juce::File& dataFile);
+    void openFirstOf (const LibraryLocation::Candidates& candidates);
     void decodeAll (int prioritySound);
     void setState (LoadState newState);
     void fail (const juce::String& message);
@@ -115,5 +123,6 @@ private:
     // The open data file from construction until loading ends; null when
     // it could not be opened.
     std::unique_ptr<LibraryArchive> archive;
+    juce::String dataFilePath; // named in messages about the file as a whole
     RealtimeListenerSet<Listener> listeners;
 };

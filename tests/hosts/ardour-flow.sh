@@ -10,6 +10,8 @@
 # plug-in's saved state).
 #
 # Usage: tests/hosts/ardour-flow.sh [BUILD_DIR]     (default: build)
+# OSTINEL_VST3_BUNDLE and OSTINEL_LV2_BUNDLE play other bundles than the
+# build's (an installed package's).
 # Needs ardour7-lua, ardour7-export, python3 and the installed clap library.
 # Ardour itself sometimes hangs or crashes on exit: each step has a time-out
 # and one retry, and its result is judged by the file it wrote.
@@ -18,6 +20,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 artefacts="$build/modules/Ostinel_artefacts/Release"
+vst3_bundle="${OSTINEL_VST3_BUNDLE:-$artefacts/VST3/Ostinel.vst3}"
+lv2_bundle="${OSTINEL_LV2_BUNDLE:-$artefacts/LV2/Ostinel.lv2}"
 lv2_uri="https://tesselby.com/plugins/ostinel"
 vst3_class="5653544F736E6C6F7374696E656C0000"
 
@@ -33,9 +37,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # Ardour's configuration, caches and plug-in folders live in a home of our own.
 export HOME="$work/home"
+# No per-user clap library there: the plug-in reads the one in /opt.
+unset XDG_DATA_HOME
 mkdir -p "$HOME/.vst3" "$work/lv2"
-ln -s "$artefacts/VST3/Ostinel.vst3" "$HOME/.vst3/Ostinel.vst3"
-ln -s "$artefacts/LV2/Ostinel.lv2" "$work/lv2/Ostinel.lv2"
+ln -s "$vst3_bundle" "$HOME/.vst3/Ostinel.vst3"
+ln -s "$lv2_bundle" "$work/lv2/Ostinel.lv2"
 export LV2_PATH="$work/lv2"
 # Ardour's Lua runner only reads the scan cache for VST3 plug-ins.
 LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner \

@@ -83,6 +83,39 @@ TEST_F (SampleManagerTest, MissingFileOrFolderFailsAtOnce)
     }
 }
 
+// The per-user library wins over the one installed for everybody; a damaged
+// per-user file is reported, not passed over; with neither, the message says
+// where the manager looked.
+TEST_F (SampleManagerTest, PerUserLibraryComesFirst)
+{
+    const auto user = folder.getFile().getChildFile ("user/OSLData.bin");
+    const auto system = folder.getFile().getChildFile ("system/OSLData.bin");
+    ASSERT_TRUE (user.getParentDirectory().createDirectory() && system.getParentDirectory().createDirectory());
+    writeFixtureLibrary (system, 3, fixtureValue);
+
+    const auto framesOfFirstRecording = [&]
+    {
+        SampleManager manager (LibraryLocation::Candidates{user, system});
+        manager.loadAll (0);
+        const auto* sample = manager.getSample (0, 1, 0, 1);
+        return std::pair (sample == nullptr ? 0 : sample->getNumSamples() - 4, manager.getErrorMessage());
+    };
+
+    EXPECT_EQ (framesOfFirstRecording(), std::pair (3, juce::String()));
+    writeFixtureLibrary (user, 5, fixtureValue);
+    EXPECT_EQ (framesOfFirstRecording(), std::pair (5, juce::String()));
+    ASSERT_TRUE (user.replaceWithText ("damaged"));
+    EXPECT_EQ (framesOfFirstRecording(),
+               std::pair (0, "Data file is corrupt:\n" + user.getFullPathName() + "\nPlease reinstall."));
+
+    ASSERT_TRUE (user.deleteFile() && system.deleteFile());
+    SampleManager none (LibraryLocation::Candidates{user, system});
+    EXPECT_EQ (none.getState(), SampleManager::failed);
+    EXPECT_TRUE (none.hasLoadingEnded());
+    EXPECT_EQ (none.getErrorMessage(), "No clap library found in\n" + user.getFullPathName() + "\nor " +
+                                           system.getFullPathName() + "\nInstall the package or run install.sh");
+}
+
 TEST_F (SampleManagerTest, CompleteLibraryLoadsEveryRecordingOnce)
 {
     writeLibrary (1);
@@ -143,7 +176,7 @@ TEST_F (SampleManagerTest, ShortReadIsReportedAsUnreadable)
 {
     SampleManager manager (juce::File ("/proc/self/status"));
     EXPECT_EQ (manager.getState(), SampleManager::failed);
-    EXPECT_EQ (manager.getErrorMessage(), "Unable to load data file, please reinstall plugin");
+    EXPECT_EQ (manager.getErrorMessage(), "Unable to load data file:\n/proc/self/status\nPlease reinstall.");
 }
 #endif
 
@@ -164,7 +197,8 @@ TEST_F (SampleManagerTest, ArchiveWithoutEntriesIsCorrupt)
         manager.loadAll (0);
 
         EXPECT_EQ (manager.getState(), SampleManager::failed);
-        EXPECT_EQ (manager.getErrorMessage(), "Data file is corrupt, please reinstall plugin");
+        EXPECT_EQ (manager.getErrorMessage(),
+                   "Data file is corrupt:\n" + dataFile().getFullPathName() + "\nPlease reinstall.");
         EXPECT_EQ (listener.states, (std::vector<int>{SampleManager::loading, SampleManager::failed}));
         EXPECT_TRUE (listener.order.empty());
         EXPECT_EQ (manager.getProgress(), 0.0f);

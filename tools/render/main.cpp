@@ -10,6 +10,7 @@
 #include "core/ParameterLayout.h"
 #include "core/ParameterTexts.h"
 #include "rhythm/PatternMidi.h"
+#include "samples/LibraryLocation.h"
 #include "samples/SampleManager.h"
 
 #include "common/TerminalProgress.h"
@@ -77,11 +78,11 @@ bool waitForLibrary (SampleManager& library, bool quiet, juce::String& error)
             progress.finish();
             // The library's messages speak to plug-in users ("please reinstall
             // plugin"); here the file is the user's own choice, so it is named.
-            auto message = library.getErrorMessage().replace ("\n", " ");
-            for (const auto* advice : {", please reinstall plugin", " Please reinstall."})
-                message = message.replace (advice, "");
-            error = "the clap library " + SampleManager::getDefaultDataFile().getFullPathName() +
-                    " could not be loaded: " + message;
+            const auto message = library.getErrorMessage().replace ("\n", " ").replace (" Please reinstall.", "");
+            const auto file = SampleManager::getDefaultDataFile();
+            error = file == juce::File()
+                        ? message
+                        : "the clap library " + file.getFullPathName() + " could not be loaded: " + message;
             return false;
         }
 
@@ -173,6 +174,9 @@ int main (int argc, char* argv[])
             return fail (usageError, "--library cannot be used with --plugin: the plug-in reads the installed library");
 
         const auto installed = SampleManager::getDefaultDataFile();
+        if (installed == juce::File())
+            return fail (runtimeError,
+                         LibraryLocation::notFoundMessage (LibraryLocation::installed()).replace ("\n", " "));
         if (!installed.existsAsFile())
             return fail (runtimeError,
                          "the clap library could not be loaded: Missing file: " + installed.getFullPathName());
