@@ -29,7 +29,7 @@ public:
     ~KV7AudioProcessor() override;
 
     //==============================================================================
-    const juce::String getName() const override { return "Ostinel"; }
+    const juce::String getName() const override { return JucePlugin_Name; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
