@@ -1,5 +1,6 @@
 #include "core/KV7AudioProcessor.h"
 
+#include "core/ClapNotes.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/ParameterTexts.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-constexpr int noteClassToSound[12]{0, -1, 1, -1, 2, 3, -1, -1, -1, -1, -1, -1};
-constexpr int soundToPreviewNote[4]{60, 62, 64, 65};
-
 // A preview request as one word: a marker bit (so that velocity 0 is still a
 // request), the note and the velocity.
 constexpr int previewMarker = 1 << 16;
@@ -25,16 +23,6 @@ constexpr int makePreviewRequest (int note, int velocity) noexcept
 constexpr int previewNoteOf (int request) noexcept { return request >> 8 & 0x7F; }
 constexpr int previewVelocityOf (int request) noexcept { return request & 0xFF; }
 } // namespace
-
-int KV7AudioProcessor::soundForNote (int noteNumber) noexcept
-{
-    return noteNumber < 0 ? -1 : noteClassToSound[noteNumber % 12];
-}
-
-int KV7AudioProcessor::previewNoteForSound (int sound) noexcept
-{
-    return soundToPreviewNote[juce::jlimit (0, 3, sound)];
-}
 
 KV7AudioProcessor::KV7AudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -114,7 +102,7 @@ void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (const int request = previewRequest.exchange (0, std::memory_order_acquire); request != 0)
     {
-        triggerNextDirector (soundForNote (previewNoteOf (request)), previewVelocityOf (request), 0);
+        triggerNextDirector (clapTypeForNote (previewNoteOf (request)), previewVelocityOf (request), 0);
 
         // The pad holds back new requests for one eighth of a beat. Without a
         // usable tempo there is no length to hold back for.
@@ -180,7 +168,7 @@ void KV7AudioProcessor::handleMidi (const juce::MidiBuffer& midi, int numSamples
 
         if (status == 0x90 && data[2] > 0)
         {
-            if (const int sound = soundForNote (data[1] & 0x7F); sound >= 0)
+            if (const int sound = clapTypeForNote (data[1] & 0x7F); sound >= 0)
                 triggerNextDirector (sound, data[2], offset);
         }
         else if (status == 0xE0)
@@ -218,7 +206,7 @@ bool KV7AudioProcessor::triggerPreview (juce::uint8 velocity)
     // preview that lasts, and replacing it would lose an accepted request.
     int none = 0;
     return previewRequest.compare_exchange_strong (
-        none, makePreviewRequest (previewNoteForSound (settings.getSoundIndex()), velocity), std::memory_order_release,
+        none, makePreviewRequest (noteForClapType (settings.getSoundIndex()), velocity), std::memory_order_release,
         std::memory_order_relaxed);
 }
 

@@ -83,10 +83,6 @@ public:
     float getOutputGain() const noexcept { return outputGain.getCurrentValue(); }
     int getPreviewSamplesLeft() const noexcept { return previewSamplesLeft.load (std::memory_order_relaxed); }
 
-    // Note class (note number mod 12) to sound index; -1 for other notes.
-    static int soundForNote (int noteNumber) noexcept;
-    static int previewNoteForSound (int sound) noexcept;
-
     // The longest an offline render waits for the library before it plays
     // what has been decoded.
     static constexpr int offlineLoadTimeoutMs = 60000;

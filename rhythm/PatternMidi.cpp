@@ -1,5 +1,6 @@
 #include "rhythm/PatternMidi.h"
 
+#include "core/ClapNotes.h"
 #include "core/ParameterIDs.h"
 #include "rhythm/Sequencer.h"
 
@@ -42,12 +43,6 @@ PatternMidi PatternMidi::fromParameters (juce::AudioProcessorValueTreeState& par
     return p;
 }
 
-int PatternMidi::noteForSound (int sound) noexcept
-{
-    constexpr int notes[]{60, 62, 64, 65};
-    return notes[juce::jlimit (0, 3, sound)];
-}
-
 int PatternMidi::stepsPerBar() const noexcept
 {
     const bool usable = usableTimeSignature (numerator, denominator);
@@ -85,7 +80,7 @@ juce::MidiMessageSequence PatternMidi::toSequence() const
     add (juce::MidiMessage::tempoMetaEvent (microseconds), 0);
     add (juce::MidiMessage::timeSignatureMetaEvent (n, d), 0);
 
-    const int note = noteForSound (sound);
+    const int note = noteForClapType (sound);
     for (int i = 0; i < steps; ++i)
     {
         const int level = levels[static_cast<size_t> (i % 16)];
