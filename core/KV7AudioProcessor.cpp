@@ -32,10 +32,12 @@ KV7AudioProcessor::KV7AudioProcessor()
 {
     settings.update();
 
-    createOstinelParameters (parameters, *this);
+    createOstinelParameters (parameters);
     parameters.state = juce::ValueTree (stateType);
+    parameterChanges = std::make_unique<ParameterChanges> (parameters, parameterTargets);
 
     volumeValue = parameters.getRawParameterValue (ParamIDs::volume);
+    volumeIndex = parameters.getParameter (ParamIDs::volume)->getParameterIndex();
     sequencer.addListener (this);
     applyVolume();
     outputGain.setCurrentAndTargetValue (outputGainTarget.load (std::memory_order_relaxed));
@@ -188,8 +190,7 @@ void KV7AudioProcessor::applyVolume() noexcept
 {
     if (volumeValue == nullptr)
         return;
-    const float v = volumeValue->load (std::memory_order_relaxed);
-    outputGainTarget.store (v * v / 0.7f, std::memory_order_relaxed);
+    applyParameterChange (parameterTargets, volumeIndex, volumeValue->load (std::memory_order_relaxed));
 }
 
 void KV7AudioProcessor::sequencerTriggered (Sequencer&, int velocity, int sampleOffset)
@@ -208,58 +209,6 @@ bool KV7AudioProcessor::triggerPreview (juce::uint8 velocity)
     return previewRequest.compare_exchange_strong (
         none, makePreviewRequest (noteForClapType (settings.getSoundIndex()), velocity), std::memory_order_release,
         std::memory_order_relaxed);
-}
-
-//==============================================================================
-void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
-{
-    // Hosts automate on the audio thread: every comparison below reads the
-    // ID in place, nothing here allocates or builds text.
-    namespace ID = ParamIDs;
-
-    if (id == ID::closeMicBalance)
-        settings.setCloseMicIndex (static_cast<int> (std::lround (1.0f - v)));
-    else if (id == ID::ambienceLevel)
-        settings.setAmbience (v);
-    else if (id == ID::slop)
-        settings.setLooseness (v);
-    else if (id == ID::spread)
-        settings.setSpread (v);
-    else if (id == ID::clappers)
-        settings.setClapperCount (static_cast<int> (v));
-    else if (id == ID::sound)
-    {
-        settings.setSoundIndex (static_cast<int> (v));
-        if (auto* thread = initThreadForParameters.load())
-            thread->setPrioritySound (static_cast<int> (v));
-    }
-    else if (id == ID::autoRhythm)
-        sequencer.setEnabled (v > 0.5f);
-    else if (id == ID::autoVelocity)
-        settings.setVelocityScale (v);
-    else if (id == ID::tilt)
-        settings.setTilt (v);
-    else if (id == ID::echoLevel)
-        settings.setEchoGain (v * v * v);
-    else if (id == ID::pitch)
-        settings.setPitch (v);
-    else if (id == ID::volume)
-        applyVolume();
-    else if (id == ID::midGain)
-        settings.setPresence (v);
-    else if (id == ID::slide)
-        sequencer.setSlide (v / 120.0f);
-    else if (id == ID::comp)
-        settings.setCompression (v);
-    else if (id == ID::pan)
-        settings.setPan (v);
-    else if (id == ID::pattern)
-        sequencer.setPattern (static_cast<int> (std::lround (v)));
-    else if (id == ID::decay)
-        settings.setDecayTime (4.9f * v * v + 0.1f);
-    else if (const auto step = stepIndex.find (id))
-        sequencer.setStep (step->pattern, step->step, static_cast<int> (v));
-    // "accent" only matters to the step editor.
 }
 
 //==============================================================================
