@@ -2,6 +2,7 @@
 
 #include "core/ClapNotes.h"
 #include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
 #include "rhythm/Sequencer.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ PatternMidi PatternMidi::fromParameters (juce::AudioProcessorValueTreeState& par
     p.slide = juce::jlimit (-120, 120, static_cast<int> (plainValue (parameters, ParamIDs::slide)));
     for (int s = 0; s < ParamIDs::numSteps; ++s)
     {
-        const auto id = juce::String (ParamIDs::stepPrefix) + juce::String (p.pattern) + "_" + juce::String (s);
+        const auto id = stepParameterID (p.pattern, s);
         p.levels[static_cast<size_t> (s)] = juce::jlimit (0, 3, static_cast<int> (plainValue (parameters, id)));
     }
     p.bpm = bpm;
