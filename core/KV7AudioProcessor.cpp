@@ -33,8 +33,8 @@ KV7AudioProcessor::KV7AudioProcessor()
     settings.update();
 
     createOstinelParameters (parameters);
-    parameters.state = juce::ValueTree (stateType);
     parameterChanges = std::make_unique<ParameterChanges> (parameters, parameterTargets);
+    parameters.state = juce::ValueTree (stateType);
 
     volumeValue = parameters.getRawParameterValue (ParamIDs::volume);
     volumeIndex = parameters.getParameter (ParamIDs::volume)->getParameterIndex();
@@ -235,8 +235,8 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (error.isNotEmpty())
     {
         if (!stateRefusalLogged.exchange (true))
-            juce::Logger::writeToLog ("Ostinel: a saved state was damaged and is ignored (" + error +
-                                      "); the current settings stay.");
+            juce::Logger::writeToLog (juce::String (JucePlugin_Name) + ": a saved state was damaged and is ignored (" +
+                                      error + "); the current settings stay.");
         return;
     }
 

@@ -77,7 +77,7 @@ juce::MidiMessageSequence PatternMidi::toSequence() const
     };
 
     add (juce::MidiMessage::textMetaEvent (3, juce::String ("OSL Pattern ") + (pattern == 0 ? "A" : "B")), 0);
-    add (juce::MidiMessage::textMetaEvent (4, "Ostinel"), 0);
+    add (juce::MidiMessage::textMetaEvent (4, JucePlugin_Name), 0);
     add (juce::MidiMessage::tempoMetaEvent (microseconds), 0);
     add (juce::MidiMessage::timeSignatureMetaEvent (n, d), 0);
 
