@@ -71,9 +71,8 @@ constexpr ParameterInfo table[]{
      [] (const Targets& t, float v) { t.sequencer.setPattern (static_cast<int> (std::lround (v))); }},
     // The level a click in the step row writes: only the step editor reads it.
     {ID::accent, "Accent Level", 0.0f, 2.0f, 1.0f, 1.0f, true, false, T::accentToText, T::textToAccent, nullptr},
-    // The knob's travel, squared, spans echo decay times of 0.1 to 5 seconds.
     {ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText, T::textToSeconds,
-     [] (const Targets& t, float v) { t.settings.setDecayTime (4.9f * v * v + 0.1f); }},
+     [] (const Targets& t, float v) { t.settings.setDecayTime (decaySecondsFor (v)); }},
 };
 
 static_assert (std::size (table) == ID::numMainParameters);

@@ -28,6 +28,10 @@ struct ParameterInfo
     juce::NormalisableRange<float> range() const { return {start, end, interval}; }
 };
 
+// The echo decay in seconds for the travel 0-1 of `decay`: squared, 0.1 to
+// 5 seconds. What a change sets and what the parameter's text shows.
+constexpr float decaySecondsFor (float travel) noexcept { return 4.9f * travel * travel + 0.1f; }
+
 // The 19 main parameters in host index order (the step parameters follow).
 std::span<const ParameterInfo> mainParameters() noexcept;
 
