@@ -1,5 +1,6 @@
 #include "core/KV7AudioProcessor.h"
 
+#include "core/ClapNotes.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/ParameterTexts.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-constexpr int noteClassToSound[12]{0, -1, 1, -1, 2, 3, -1, -1, -1, -1, -1, -1};
-constexpr int soundToPreviewNote[4]{60, 62, 64, 65};
-
 // A preview request as one word: a marker bit (so that velocity 0 is still a
 // request), the note and the velocity.
 constexpr int previewMarker = 1 << 16;
@@ -26,16 +24,6 @@ constexpr int previewNoteOf (int request) noexcept { return request >> 8 & 0x7F;
 constexpr int previewVelocityOf (int request) noexcept { return request & 0xFF; }
 } // namespace
 
-int KV7AudioProcessor::soundForNote (int noteNumber) noexcept
-{
-    return noteNumber < 0 ? -1 : noteClassToSound[noteNumber % 12];
-}
-
-int KV7AudioProcessor::previewNoteForSound (int sound) noexcept
-{
-    return soundToPreviewNote[juce::jlimit (0, 3, sound)];
-}
-
 KV7AudioProcessor::KV7AudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr)
@@ -44,10 +32,12 @@ KV7AudioProcessor::KV7AudioProcessor()
 {
     settings.update();
 
-    createOstinelParameters (parameters, *this);
+    createOstinelParameters (parameters);
+    parameterChanges = std::make_unique<ParameterChanges> (parameters, parameterTargets);
     parameters.state = juce::ValueTree (stateType);
 
     volumeValue = parameters.getRawParameterValue (ParamIDs::volume);
+    volumeIndex = parameters.getParameter (ParamIDs::volume)->getParameterIndex();
     sequencer.addListener (this);
     applyVolume();
     outputGain.setCurrentAndTargetValue (outputGainTarget.load (std::memory_order_relaxed));
@@ -114,7 +104,7 @@ void KV7AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (const int request = previewRequest.exchange (0, std::memory_order_acquire); request != 0)
     {
-        triggerNextDirector (soundForNote (previewNoteOf (request)), previewVelocityOf (request), 0);
+        triggerNextDirector (clapTypeForNote (previewNoteOf (request)), previewVelocityOf (request), 0);
 
         // The pad holds back new requests for one eighth of a beat. Without a
         // usable tempo there is no length to hold back for.
@@ -180,7 +170,7 @@ void KV7AudioProcessor::handleMidi (const juce::MidiBuffer& midi, int numSamples
 
         if (status == 0x90 && data[2] > 0)
         {
-            if (const int sound = soundForNote (data[1] & 0x7F); sound >= 0)
+            if (const int sound = clapTypeForNote (data[1] & 0x7F); sound >= 0)
                 triggerNextDirector (sound, data[2], offset);
         }
         else if (status == 0xE0)
@@ -200,8 +190,7 @@ void KV7AudioProcessor::applyVolume() noexcept
 {
     if (volumeValue == nullptr)
         return;
-    const float v = volumeValue->load (std::memory_order_relaxed);
-    outputGainTarget.store (v * v / 0.7f, std::memory_order_relaxed);
+    applyParameterChange (parameterTargets, volumeIndex, volumeValue->load (std::memory_order_relaxed));
 }
 
 void KV7AudioProcessor::sequencerTriggered (Sequencer&, int velocity, int sampleOffset)
@@ -218,60 +207,8 @@ bool KV7AudioProcessor::triggerPreview (juce::uint8 velocity)
     // preview that lasts, and replacing it would lose an accepted request.
     int none = 0;
     return previewRequest.compare_exchange_strong (
-        none, makePreviewRequest (previewNoteForSound (settings.getSoundIndex()), velocity), std::memory_order_release,
+        none, makePreviewRequest (noteForClapType (settings.getSoundIndex()), velocity), std::memory_order_release,
         std::memory_order_relaxed);
-}
-
-//==============================================================================
-void KV7AudioProcessor::parameterChanged (const juce::String& id, float v)
-{
-    // Hosts automate on the audio thread: every comparison below reads the
-    // ID in place, nothing here allocates or builds text.
-    namespace ID = ParamIDs;
-
-    if (id == ID::closeMicBalance)
-        settings.setCloseMicIndex (static_cast<int> (std::lround (1.0f - v)));
-    else if (id == ID::ambienceLevel)
-        settings.setAmbience (v);
-    else if (id == ID::slop)
-        settings.setLooseness (v);
-    else if (id == ID::spread)
-        settings.setSpread (v);
-    else if (id == ID::clappers)
-        settings.setClapperCount (static_cast<int> (v));
-    else if (id == ID::sound)
-    {
-        settings.setSoundIndex (static_cast<int> (v));
-        if (auto* thread = initThreadForParameters.load())
-            thread->setPrioritySound (static_cast<int> (v));
-    }
-    else if (id == ID::autoRhythm)
-        sequencer.setEnabled (v > 0.5f);
-    else if (id == ID::autoVelocity)
-        settings.setVelocityScale (v);
-    else if (id == ID::tilt)
-        settings.setTilt (v);
-    else if (id == ID::echoLevel)
-        settings.setEchoGain (v * v * v);
-    else if (id == ID::pitch)
-        settings.setPitch (v);
-    else if (id == ID::volume)
-        applyVolume();
-    else if (id == ID::midGain)
-        settings.setPresence (v);
-    else if (id == ID::slide)
-        sequencer.setSlide (v / 120.0f);
-    else if (id == ID::comp)
-        settings.setCompression (v);
-    else if (id == ID::pan)
-        settings.setPan (v);
-    else if (id == ID::pattern)
-        sequencer.setPattern (static_cast<int> (std::lround (v)));
-    else if (id == ID::decay)
-        settings.setDecayTime (4.9f * v * v + 0.1f);
-    else if (const auto step = stepIndex.find (id))
-        sequencer.setStep (step->pattern, step->step, static_cast<int> (v));
-    // "accent" only matters to the step editor.
 }
 
 //==============================================================================
@@ -298,8 +235,8 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (error.isNotEmpty())
     {
         if (!stateRefusalLogged.exchange (true))
-            juce::Logger::writeToLog ("Ostinel: a saved state was damaged and is ignored (" + error +
-                                      "); the current settings stay.");
+            juce::Logger::writeToLog (juce::String (JucePlugin_Name) + ": a saved state was damaged and is ignored (" +
+                                      error + "); the current settings stay.");
         return;
     }
 

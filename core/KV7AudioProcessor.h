@@ -3,8 +3,9 @@
 #include "core/HostPosition.h"
 #include "core/InitThread.h"
 #include "core/KV7Settings.h"
+#include "core/ParameterChanges.h"
+#include "core/ParameterTargets.h"
 #include "core/StateXml.h"
-#include "core/StepParameterIndex.h"
 #include "engine/VoicePool.h"
 #include "rhythm/Sequencer.h"
 #include "samples/SampleManager.h"
@@ -17,9 +18,7 @@
 // The object the host talks to: parameters, the audio callback and MIDI input,
 // the saved state. Owns the engine settings, the rhythm and the voice pool and
 // shares the module's sample library.
-class KV7AudioProcessor : public juce::AudioProcessor,
-                          public juce::AudioProcessorValueTreeState::Listener,
-                          public Sequencer::Listener
+class KV7AudioProcessor : public juce::AudioProcessor, public Sequencer::Listener
 {
 public:
     static constexpr juce::uint32 stateMagic = StateXml::magic;
@@ -29,7 +28,7 @@ public:
     ~KV7AudioProcessor() override;
 
     //==============================================================================
-    const juce::String getName() const override { return "Ostinel"; }
+    const juce::String getName() const override { return JucePlugin_Name; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -56,7 +55,6 @@ public:
     void applyState (const juce::XmlElement& state);
 
     //==============================================================================
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
     void sequencerTriggered (Sequencer&, int velocity, int sampleOffset) override;
     void sequencerChanged (Sequencer&) override {}
 
@@ -83,10 +81,6 @@ public:
     float getOutputGain() const noexcept { return outputGain.getCurrentValue(); }
     int getPreviewSamplesLeft() const noexcept { return previewSamplesLeft.load (std::memory_order_relaxed); }
 
-    // Note class (note number mod 12) to sound index; -1 for other notes.
-    static int soundForNote (int noteNumber) noexcept;
-    static int previewNoteForSound (int sound) noexcept;
-
     // The longest an offline render waits for the library before it plays
     // what has been decoded.
     static constexpr int offlineLoadTimeoutMs = 60000;
@@ -103,8 +97,6 @@ private:
     // How many samples of a block of this length may be written (audio thread).
     int writableLength (int numSamples) const noexcept;
 
-    // Built before the parameters, which report their changes through it.
-    const StepParameterIndex stepIndex;
     juce::AudioProcessorValueTreeState parameters;
     float currentSampleRate = 44100.0f;
     // The maximum block size of the last prepareToPlay; -1 before the first.
@@ -119,6 +111,8 @@ private:
     // Written by any thread, moved into outputGain on the audio thread.
     std::atomic<float> outputGainTarget{0.0f};
     std::atomic<float>* volumeValue = nullptr;
+    // The host index of `volume`, whose change sets outputGainTarget.
+    int volumeIndex = -1;
     std::atomic<bool> hostPlaying{false};
     // Set when an offline wait ran out of time: later blocks do not wait again.
     std::atomic<bool> offlineWaitTimedOut{false};
@@ -131,6 +125,10 @@ private:
     std::atomic<bool> stateRefusalLogged{false};
     KV7Settings settings;
     VoicePool voicePool;
+    // What parameter changes write to, and the listeners that apply them
+    // (made once the parameters exist, removed first).
+    const ParameterTargets parameterTargets{settings, sequencer, initThreadForParameters, outputGainTarget};
+    std::unique_ptr<ParameterChanges> parameterChanges;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV7AudioProcessor)
 };

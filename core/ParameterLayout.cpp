@@ -1,35 +1,86 @@
 #include "core/ParameterLayout.h"
 
+#include "core/InitThread.h"
 #include "core/KV7Settings.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterTexts.h"
 #include "rhythm/Sequencer.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
-#include <span>
 
 namespace
 {
 using Parameter = juce::AudioProcessorValueTreeState::Parameter;
 using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
-using ToText = std::function<juce::String (float)>;
-using FromText = std::function<float (const juce::String&)>;
+using Targets = ParameterTargets;
 
-struct ParameterDef
-{
-    const char* id;
-    const char* name;
-    float start, end, interval, defaultValue;
-    bool discrete, automatable;
-    ToText toText;
-    FromText fromText;
+namespace ID = ParamIDs;
+namespace T = ParameterTexts;
+
+// The main parameters in host index order. A change function receives the
+// plain value and turns it into the engine's unit.
+constexpr ParameterInfo table[]{
+    {ID::closeMicBalance, "Close Mic Type", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::micChoiceToText, T::textToMicChoice,
+     // The switch's 0, the condenser, is close microphone index 1.
+     [] (const Targets& t, float v) { t.settings.setCloseMicIndex (static_cast<int> (std::lround (1.0f - v))); }},
+    {ID::ambienceLevel, "Mic Balance", 0.0f, 1.0f, 0.0f, KV7Settings::initialAmbience, false, true, T::percentToText,
+     T::textToPercent, [] (const Targets& t, float v) { t.settings.setAmbience (v); }},
+    {ID::slop, "Looseness", 0.0f, 1.0f, 0.0f, KV7Settings::initialLooseness, false, true, T::percentToText,
+     T::textToPercent, [] (const Targets& t, float v) { t.settings.setLooseness (v); }},
+    {ID::spread, "Spread", 0.0f, 1.0f, 0.0f, KV7Settings::initialSpread, false, true, T::percentToText,
+     T::textToPercent, [] (const Targets& t, float v) { t.settings.setSpread (v); }},
+    {ID::clappers, "Clappers", 1.0f, 8.0f, 1.0f, static_cast<float> (KV7Settings::initialClapperCount), true, true,
+     T::wholeNumberToText, nullptr,
+     [] (const Targets& t, float v) { t.settings.setClapperCount (static_cast<int> (v)); }},
+    {ID::sound, "Clap Type", 0.0f, 3.0f, 1.0f, static_cast<float> (KV7Settings::initialSoundIndex), true, true,
+     T::clapTypeToText, T::textToClapType,
+     [] (const Targets& t, float v)
+     {
+         t.settings.setSoundIndex (static_cast<int> (v));
+         // A library still loading decodes the chosen type next.
+         if (auto* thread = t.initThread.load())
+             thread->setPrioritySound (static_cast<int> (v));
+     }},
+    {ID::autoRhythm, "Rhythm Swellor On", 0.0f, 1.0f, 1.0f, Sequencer::initialEnabled ? 1.0f : 0.0f, true, true,
+     T::onOffToText, T::textToOnOff, [] (const Targets& t, float v) { t.sequencer.setEnabled (v > 0.5f); }},
+    {ID::autoVelocity, "Strength", 0.0f, 1.5f, 0.0f, KV7Settings::initialVelocityScale, false, true, T::percentToText,
+     T::textToPercent, [] (const Targets& t, float v) { t.settings.setVelocityScale (v); }},
+    {ID::tilt, "Tilt EQ", -1.0f, 1.0f, 0.0f, KV7Settings::initialTilt, false, true, T::percentToText, T::textToPercent,
+     [] (const Targets& t, float v) { t.settings.setTilt (v); }},
+    // The knob's travel is cubed into the echo's gain.
+    {ID::echoLevel, "Echo Level", 0.0f, 1.0f, 0.0f, KV7Settings::initialEchoGain, false, true, T::percentToText,
+     T::textToPercent, [] (const Targets& t, float v) { t.settings.setEchoGain (v * v * v); }},
+    {ID::pitch, "Pitch", -7.0f, 7.0f, 0.01f, KV7Settings::initialPitch, false, true, T::pitchToText, T::textToSemitones,
+     [] (const Targets& t, float v) { t.settings.setPitch (v); }},
+    // The output gain the audio thread ramps to follows the square of the knob.
+    {ID::volume, "Volume", 0.0f, 1.0f, 0.0f, 0.7f, false, true, T::decibelsToText, T::textToDecibels,
+     [] (const Targets& t, float v) { t.outputGain.store (v * v / 0.7f, std::memory_order_relaxed); }},
+    {ID::midGain, "Presence", 0.0f, 1.0f, 0.01f, KV7Settings::initialPresence, false, true, T::percentToText,
+     T::textToPercent, [] (const Targets& t, float v) { t.settings.setPresence (v); }},
+    // Ticks, up to half a step (120) either way; the sequencer takes the fraction of that.
+    {ID::slide, "Slide", -120.0f, 120.0f, 1.0f, Sequencer::initialSlide * 120.0f, false, true, T::ticksToText,
+     T::textToTicks, [] (const Targets& t, float v) { t.sequencer.setSlide (v / 120.0f); }},
+    {ID::comp, "Compression", 0.0f, 1.0f, 0.0f, KV7Settings::initialCompression, false, true, T::percentToText,
+     T::textToPercent, [] (const Targets& t, float v) { t.settings.setCompression (v); }},
+    {ID::pan, "Pan", -1.0f, 1.0f, 0.0f, 0.0f, false, true, T::percentToText, T::textToPercent,
+     [] (const Targets& t, float v) { t.settings.setPan (v); }},
+    {ID::pattern, "Pattern", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::patternToText, T::textToPattern,
+     [] (const Targets& t, float v) { t.sequencer.setPattern (static_cast<int> (std::lround (v))); }},
+    // The level a click in the step row writes: only the step editor reads it.
+    {ID::accent, "Accent Level", 0.0f, 2.0f, 1.0f, 1.0f, true, false, T::accentToText, T::textToAccent, nullptr},
+    {ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText, T::textToSeconds,
+     [] (const Targets& t, float v) { t.settings.setDecayTime (decaySecondsFor (v)); }},
 };
 
+static_assert (std::size (table) == ID::numMainParameters);
+
 // How a parameter reads typed text: its own reader, or a plain number.
-FromText readerOf (const ParameterDef& def)
+ParameterInfo::FromText readerOf (const ParameterInfo& info)
 {
-    return def.fromText != nullptr ? def.fromText : FromText (ParameterTexts::textToNumber);
+    return info.fromText != nullptr ? info.fromText : T::textToNumber;
 }
 
 // A parameter's current plain value, for text that is refused.
@@ -42,116 +93,86 @@ std::function<float()> currentValueOf (juce::AudioProcessorValueTreeState& tree,
     };
 }
 
-void add (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTreeState::Listener& listener,
-          const ParameterDef& def, const juce::String& label)
+// Adds the parameter an entry describes, under this ID and label.
+void add (juce::AudioProcessorValueTreeState& tree, const ParameterInfo& info, const juce::String& id,
+          const juce::String& label)
 {
     auto attributes = Attributes()
                           .withLabel (label)
                           .withMeta (false)
-                          .withAutomatable (def.automatable)
-                          .withDiscrete (def.discrete)
+                          .withAutomatable (info.automatable)
+                          .withDiscrete (info.discrete)
                           .withBoolean (false)
                           .withCategory (juce::AudioProcessorParameter::genericParameter);
 
-    if (def.toText != nullptr)
+    if (info.toText != nullptr)
         attributes = attributes.withStringFromValueFunction (
-            [fn = def.toText] (float v, int maxLength)
+            [fn = info.toText] (float v, int maxLength)
             {
                 const auto text = fn (v);
                 return maxLength > 0 ? text.substring (0, maxLength) : text;
             });
 
     // A refused text (NaN) keeps the current value.
-    const FromText read = readerOf (def);
     attributes = attributes.withValueFromStringFunction (
-        [read, current = currentValueOf (tree, def.id)] (const juce::String& text)
+        [read = readerOf (info), current = currentValueOf (tree, id)] (const juce::String& text)
         {
             const float value = read (text);
             return std::isnan (value) ? current() : value;
         });
 
-    tree.createAndAddParameter (std::make_unique<Parameter> (
-        juce::ParameterID (def.id), def.name, juce::NormalisableRange<float> (def.start, def.end, def.interval),
-        def.defaultValue, attributes));
-    tree.addParameterListener (def.id, &listener);
-}
-
-// The 19 main parameters in host index order: range, default, texts.
-const std::span<const ParameterDef> mainParameters()
-{
-    namespace T = ParameterTexts;
-    namespace ID = ParamIDs;
-
-    const ToText percent = T::percentToText;
-    const FromText readPercent = T::textToPercent;
-
-    static const ParameterDef table[]{
-        {ID::closeMicBalance, "Close Mic Type", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::micChoiceToText,
-         T::textToMicChoice},
-        {ID::ambienceLevel, "Mic Balance", 0.0f, 1.0f, 0.0f, KV7Settings::initialAmbience, false, true, percent,
-         readPercent},
-        {ID::slop, "Looseness", 0.0f, 1.0f, 0.0f, KV7Settings::initialLooseness, false, true, percent, readPercent},
-        {ID::spread, "Spread", 0.0f, 1.0f, 0.0f, KV7Settings::initialSpread, false, true, percent, readPercent},
-        {ID::clappers, "Clappers", 1.0f, 8.0f, 1.0f, static_cast<float> (KV7Settings::initialClapperCount), true, true,
-         T::wholeNumberToText, nullptr},
-        {ID::sound, "Clap Type", 0.0f, 3.0f, 1.0f, static_cast<float> (KV7Settings::initialSoundIndex), true, true,
-         T::clapTypeToText, T::textToClapType},
-        {ID::autoRhythm, "Rhythm Swellor On", 0.0f, 1.0f, 1.0f, Sequencer::initialEnabled ? 1.0f : 0.0f, true, true,
-         T::onOffToText, T::textToOnOff},
-        {ID::autoVelocity, "Strength", 0.0f, 1.5f, 0.0f, KV7Settings::initialVelocityScale, false, true, percent,
-         readPercent},
-        {ID::tilt, "Tilt EQ", -1.0f, 1.0f, 0.0f, KV7Settings::initialTilt, false, true, percent, readPercent},
-        {ID::echoLevel, "Echo Level", 0.0f, 1.0f, 0.0f, KV7Settings::initialEchoGain, false, true, percent,
-         readPercent},
-        {ID::pitch, "Pitch", -7.0f, 7.0f, 0.01f, KV7Settings::initialPitch, false, true, T::pitchToText,
-         T::textToSemitones},
-        {ID::volume, "Volume", 0.0f, 1.0f, 0.0f, 0.7f, false, true, T::decibelsToText, T::textToDecibels},
-        {ID::midGain, "Presence", 0.0f, 1.0f, 0.01f, KV7Settings::initialPresence, false, true, percent, readPercent},
-        {ID::slide, "Slide", -120.0f, 120.0f, 1.0f, Sequencer::initialSlide * 120.0f, false, true, T::ticksToText,
-         T::textToTicks},
-        {ID::comp, "Compression", 0.0f, 1.0f, 0.0f, KV7Settings::initialCompression, false, true, percent, readPercent},
-        {ID::pan, "Pan", -1.0f, 1.0f, 0.0f, 0.0f, false, true, percent, readPercent},
-        {ID::pattern, "Pattern", 0.0f, 1.0f, 1.0f, 0.0f, true, true, T::patternToText, T::textToPattern},
-        {ID::accent, "Accent Level", 0.0f, 2.0f, 1.0f, 1.0f, true, false, T::accentToText, T::textToAccent},
-        {ID::decay, "Echo Decay", 0.0f, 1.0f, 0.0f, 1.0f, false, true, T::secondsToText, T::textToSeconds},
-    };
-
-    return table;
+    tree.createAndAddParameter (
+        std::make_unique<Parameter> (juce::ParameterID (id), info.name, info.range(), info.defaultValue, attributes));
 }
 } // namespace
 
+std::span<const ParameterInfo> mainParameters() noexcept { return table; }
+
 float readTypedValue (const juce::String& parameterID, const juce::String& text)
 {
-    for (const auto& def : mainParameters())
-        if (parameterID == def.id)
-            return readerOf (def) (text);
-    if (parameterID.startsWith (ParamIDs::stepPrefix))
-        return ParameterTexts::textToNumber (text);
+    for (const auto& info : table)
+        if (parameterID == info.id)
+            return readerOf (info) (text);
+    if (parameterID.startsWith (ID::stepPrefix))
+        return T::textToNumber (text);
     return std::numeric_limits<float>::quiet_NaN();
 }
 
 juce::String stepParameterID (int pattern, int step)
 {
-    return ParamIDs::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
+    return ID::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
 }
 
-void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
-                              juce::AudioProcessorValueTreeState::Listener& listener)
+void createOstinelParameters (juce::AudioProcessorValueTreeState& tree)
 {
-    namespace ID = ParamIDs;
-
-    for (const auto& def : mainParameters())
-        add (tree, listener, def, def.name);
+    for (const auto& info : table)
+        add (tree, info, info.id, info.name);
 
     for (int p = 0; p < ID::numPatterns; ++p)
         for (int s = 0; s < ID::numSteps; ++s)
         {
-            // The ID text must outlive the ParameterDef: keep it in a local String.
+            // The ID text must outlive the entry: keep it in a local String.
             const auto id = stepParameterID (p, s);
-            const ParameterDef def{id.toRawUTF8(), id.toRawUTF8(), 0.0f,
-                                   3.0f,           1.0f,           static_cast<float> (Sequencer::defaultStepLevel (s)),
-                                   true,           false,          nullptr,
-                                   nullptr};
-            add (tree, listener, def, id);
+            const ParameterInfo step{
+                id.toRawUTF8(), id.toRawUTF8(), 0.0f,
+                3.0f,           1.0f,           static_cast<float> (Sequencer::defaultStepLevel (s)),
+                true,           false,          nullptr,
+                nullptr,        nullptr};
+            add (tree, step, id, id);
         }
+}
+
+void applyParameterChange (const ParameterTargets& targets, int parameterIndex, float plainValue) noexcept
+{
+    constexpr int numMain = ID::numMainParameters;
+    if (parameterIndex >= 0 && parameterIndex < numMain)
+    {
+        if (const auto apply = table[static_cast<std::size_t> (parameterIndex)].apply)
+            apply (targets, plainValue);
+        return;
+    }
+
+    // The step parameters follow, pattern by pattern.
+    if (const int step = parameterIndex - numMain; step >= 0 && step < ID::numPatterns * ID::numSteps)
+        targets.sequencer.setStep (step / ID::numSteps, step % ID::numSteps, static_cast<int> (plainValue));
 }

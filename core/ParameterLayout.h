@@ -1,11 +1,46 @@
 #pragma once
 
+#include "core/ParameterTargets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Creates the 51 parameters on the tree, in host index order, and registers
-// the listener on every one of them.
-void createOstinelParameters (juce::AudioProcessorValueTreeState& tree,
-                              juce::AudioProcessorValueTreeState::Listener& listener);
+#include <span>
+
+// One main parameter, all that is known about it in one entry: its ID and
+// name, its plain range, step and default, how it reads and writes text, and
+// what a change of its plain value does.
+struct ParameterInfo
+{
+    using ToText = juce::String (*) (float);
+    using FromText = float (*) (const juce::String&);
+    // Any thread, hosts automate on the audio thread: allocates nothing.
+    using Apply = void (*) (const ParameterTargets&, float plainValue);
+
+    const char* id;
+    const char* name;
+    float start, end, interval, defaultValue;
+    bool discrete, automatable;
+    ToText toText;     // nullptr: the framework's number text
+    FromText fromText; // nullptr: a plain number
+    Apply apply;       // nullptr: a change does nothing in the engine
+
+    // The normalisable range of the plain value, as the host sees it.
+    juce::NormalisableRange<float> range() const { return {start, end, interval}; }
+};
+
+// The echo decay in seconds for the travel 0-1 of `decay`: squared, 0.1 to
+// 5 seconds. What a change sets and what the parameter's text shows.
+constexpr float decaySecondsFor (float travel) noexcept { return 4.9f * travel * travel + 0.1f; }
+
+// The 19 main parameters in host index order (the step parameters follow).
+std::span<const ParameterInfo> mainParameters() noexcept;
+
+// Creates the 51 parameters on the tree, in host index order.
+void createOstinelParameters (juce::AudioProcessorValueTreeState& tree);
+
+// Does what a change of the parameter at this host index to this plain value
+// does. Any thread, allocates nothing; an index no parameter has is ignored.
+void applyParameterChange (const ParameterTargets& targets, int parameterIndex, float plainValue) noexcept;
 
 // "step_<pattern>_<step>", both in plain decimal.
 juce::String stepParameterID (int pattern, int step);

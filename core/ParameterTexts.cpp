@@ -1,6 +1,7 @@
 #include "core/ParameterTexts.h"
 
 #include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,7 +208,7 @@ float textToTicks (const juce::String& text) { return static_cast<float> (readTy
 
 juce::String secondsToText (float v)
 {
-    return juce::String::formatted ("%.2f s", static_cast<double> (4.9f * v * v + 0.1f));
+    return juce::String::formatted ("%.2f s", static_cast<double> (decaySecondsFor (v)));
 }
 
 float textToSeconds (const juce::String& text)
@@ -220,6 +221,7 @@ float textToSeconds (const juce::String& text)
     if (seconds <= 0.1f)
         return 0.0f;
 
+    // The inverse of decaySecondsFor (2.2135944 is the square root of 4.9).
     return std::sqrt (seconds - 0.1f) / 2.2135944f;
 }
 

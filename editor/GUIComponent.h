@@ -28,7 +28,7 @@ class GUIComponent : public juce::Component, public juce::DragAndDropContainer, 
 public:
     // The sizes the "Window Size" menu offers.
     static constexpr float menuScales[]{0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f};
-    static constexpr const char* versionText = "Version: 1.4.0";
+    static constexpr const char* versionText = "Version: " JucePlugin_VersionString;
 
     GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
     ~GUIComponent() override;

@@ -1,6 +1,8 @@
 #include "rhythm/PatternMidi.h"
 
+#include "core/ClapNotes.h"
 #include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
 #include "rhythm/Sequencer.h"
 
 #include <cmath>
@@ -33,19 +35,13 @@ PatternMidi PatternMidi::fromParameters (juce::AudioProcessorValueTreeState& par
     p.slide = juce::jlimit (-120, 120, static_cast<int> (plainValue (parameters, ParamIDs::slide)));
     for (int s = 0; s < ParamIDs::numSteps; ++s)
     {
-        const auto id = juce::String (ParamIDs::stepPrefix) + juce::String (p.pattern) + "_" + juce::String (s);
+        const auto id = stepParameterID (p.pattern, s);
         p.levels[static_cast<size_t> (s)] = juce::jlimit (0, 3, static_cast<int> (plainValue (parameters, id)));
     }
     p.bpm = bpm;
     p.numerator = numerator;
     p.denominator = denominator;
     return p;
-}
-
-int PatternMidi::noteForSound (int sound) noexcept
-{
-    constexpr int notes[]{60, 62, 64, 65};
-    return notes[juce::jlimit (0, 3, sound)];
 }
 
 int PatternMidi::stepsPerBar() const noexcept
@@ -81,11 +77,11 @@ juce::MidiMessageSequence PatternMidi::toSequence() const
     };
 
     add (juce::MidiMessage::textMetaEvent (3, juce::String ("OSL Pattern ") + (pattern == 0 ? "A" : "B")), 0);
-    add (juce::MidiMessage::textMetaEvent (4, "Ostinel"), 0);
+    add (juce::MidiMessage::textMetaEvent (4, JucePlugin_Name), 0);
     add (juce::MidiMessage::tempoMetaEvent (microseconds), 0);
     add (juce::MidiMessage::timeSignatureMetaEvent (n, d), 0);
 
-    const int note = noteForSound (sound);
+    const int note = noteForClapType (sound);
     for (int i = 0; i < steps; ++i)
     {
         const int level = levels[static_cast<size_t> (i % 16)];

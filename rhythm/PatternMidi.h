@@ -30,9 +30,6 @@ struct PatternMidi
     static PatternMidi fromParameters (juce::AudioProcessorValueTreeState& parameters, float bpm, int numerator,
                                        int denominator);
 
-    // The MIDI key that plays a clap type (C, D, E, F above middle C).
-    static int noteForSound (int sound) noexcept;
-
     // Steps in one bar: sixteen per whole note. A tempo or time signature a
     // host cannot mean (tempo ≤ 0, a numerator or denominator below 1) counts
     // as 120 bpm in 4/4.

@@ -58,7 +58,7 @@ protected:
 
 TEST_F (Processor, BusesAndIdentity)
 {
-    EXPECT_EQ (processor.getName(), "Ostinel");
+    EXPECT_EQ (processor.getName(), JucePlugin_Name);
     EXPECT_EQ (processor.getBusCount (true), 0);
     ASSERT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");

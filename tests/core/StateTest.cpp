@@ -87,7 +87,7 @@ TEST (State, SavingCopiesTheLatestValuesWithoutLag)
     other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (plain (other, "clappers"), 7.0f);
     EXPECT_EQ (plain (other, "step_1_3"), 3.0f);
-    EXPECT_EQ (other.getSettings().getClapperCount(), 7); // parameterChanged was called
+    EXPECT_EQ (other.getSettings().getClapperCount(), 7); // the change reached the settings
     EXPECT_EQ (other.getSequencer().getStep (1, 3), 3);
 }
 

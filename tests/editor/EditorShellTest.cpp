@@ -175,7 +175,7 @@ TEST_F (EditorShell, MenuTogglesTooltipsAndShowsTheVersionDisabled)
     const auto items = itemsOf (menu);
     EXPECT_EQ (items[1].text, "Window Size");
     EXPECT_TRUE (items[1].enabled);
-    EXPECT_EQ (items[2].text, "Version: 1.4.0");
+    EXPECT_EQ (items[2].text, "Version: " JucePlugin_VersionString);
     EXPECT_FALSE (items[2].enabled);
 }
 

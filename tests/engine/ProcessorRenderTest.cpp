@@ -1,3 +1,4 @@
+#include "core/ClapNotes.h"
 #include "core/KV7AudioProcessor.h"
 #include "engine/ClapRandom.h"
 #include "engine/FixtureRecordings.h"
@@ -166,7 +167,7 @@ TEST (ProcessorRender, OutputIsThePoolMixTimesTwoTimesTheVolumeRamp)
 
         ClapRandom::seed (static_cast<unsigned> (block + 1));
         if (note >= 0)
-            pool.trigger (KV7AudioProcessor::soundForNote (note), 110, 17);
+            pool.trigger (clapTypeForNote (note), 110, 17);
         juce::AudioBuffer<float> mix (2, blockSize);
         pool.getNextAudioBlock (juce::AudioSourceChannelInfo (&mix, 0, blockSize));
 

@@ -80,7 +80,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
 
     // Hosts automate on the audio thread, right before the block, the way
     // the VST3 client does: set the value, then tell the parameter's
-    // listeners (the processor's parameterChanged among them).
+    // listeners (the processor's, which apply the change, among them).
     std::vector<juce::AudioProcessorParameter*> automatable;
     std::vector<juce::AudioProcessorParameter*> steps;
     for (auto* param : processor.getParameters())

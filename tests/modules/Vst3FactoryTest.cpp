@@ -137,12 +137,12 @@ TEST_F (Vst3Module, TwoClassesWithTheirIdentity)
         SCOPED_TRACE (info.category);
         EXPECT_STREQ (info.category, expected[i].category);
         EXPECT_EQ (classIdText (info.cid), expected[i].classId);
-        EXPECT_STREQ (info.name, "Ostinel");
+        EXPECT_STREQ (info.name, OSTINEL_PROJECT_NAME);
         EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
         EXPECT_EQ (info.classFlags, 2u); // simple mode supported
         EXPECT_STREQ (info.subCategories, "Instrument|Synth");
         EXPECT_STREQ (info.vendor, "Tesselby");
-        EXPECT_STREQ (info.version, "1.4.0");
+        EXPECT_STREQ (info.version, OSTINEL_PROJECT_VERSION);
         EXPECT_STREQ (info.sdkVersion, "VST 3.7.2");
 
         PClassInfo plain;

@@ -29,9 +29,9 @@ TEST (Vst3Host, DescriptionAsListed)
     ASSERT_EQ (types.size(), 1);
 
     const auto& d = *types[0];
-    EXPECT_EQ (d.name, "Ostinel");
+    EXPECT_EQ (d.name, JucePlugin_Name);
     EXPECT_EQ (d.manufacturerName, "Tesselby");
-    EXPECT_EQ (d.version, "1.4.0");
+    EXPECT_EQ (d.version, JucePlugin_VersionString);
     EXPECT_TRUE (d.isInstrument);
     EXPECT_EQ (d.category, "Instrument|Synth");
     EXPECT_EQ (d.numInputChannels, 0);

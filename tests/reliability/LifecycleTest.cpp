@@ -1,5 +1,6 @@
 #include "ReliabilityRig.h"
 
+#include "core/ClapNotes.h"
 #include "engine/ClapRandom.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,9 @@ juce::AudioBuffer<float> renderNotes (double rate, int prepared, const std::vect
     juce::Random random (3);
     juce::MidiBuffer all;
     const int spacing = std::max (static_cast<int> (rate * 0.03), 8192 / 7);
-    constexpr int notes[]{60, 62, 64, 65};
     for (int pos = 0; pos < total; pos += spacing)
     {
-        all.addEvent (juce::MidiMessage::noteOn (1 + random.nextInt (16), notes[random.nextInt (4)],
+        all.addEvent (juce::MidiMessage::noteOn (1 + random.nextInt (16), noteForClapType (random.nextInt (4)),
                                                  static_cast<juce::uint8> (1 + random.nextInt (127))),
                       pos + random.nextInt (spacing / 4));
     }

@@ -1,5 +1,6 @@
 #include "EnginePlayer.h"
 
+#include "common/BlockRender.h"
 #include "core/KV7AudioProcessor.h"
 #include "core/ParameterIDs.h"
 
@@ -44,24 +45,21 @@ juce::AudioBuffer<float> EnginePlayer::play (int note, int velocity, double seco
     processor->prepareToPlay (sampleRate, blockSize);
 
     const auto total = static_cast<int> (seconds * sampleRate);
-    const int channels = std::max (2, processor->getTotalNumOutputChannels());
     juce::AudioBuffer<float> out (2, total);
-    juce::AudioBuffer<float> block (channels, blockSize);
-    juce::MidiBuffer midi;
 
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const auto n = std::min (blockSize, total - start);
-        block.setSize (channels, n, false, false, true);
-        block.clear();
-        midi.clear();
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)), 0);
-
-        processor->processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, block, ch, 0, n);
-    }
+    BlockRender::run (
+        *processor, total, blockSize,
+        [&] (juce::MidiBuffer& midi, juce::int64 start, int)
+        {
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)), 0);
+        },
+        [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, static_cast<int> (start), block, ch, 0, block.getNumSamples());
+            return true;
+        });
 
     processor->releaseResources();
     return out;

@@ -1,5 +1,6 @@
 #include "EngineReport.h"
 
+#include "core/ClapNotes.h"
 #include "core/ParameterIDs.h"
 
 #include <algorithm>
@@ -176,8 +177,7 @@ Report measure (const EnginePlayer& player)
     Report report;
     for (int type = 0; type < 4; ++type)
         for (const auto velocity : velocities)
-            report.claps.push_back (
-                measureClap (type, velocity, player.play (notes[static_cast<size_t> (type)], velocity, 1.0)));
+            report.claps.push_back (measureClap (type, velocity, player.play (noteForClapType (type), velocity, 1.0)));
     report.targets = checkTargets (report.claps);
     return report;
 }

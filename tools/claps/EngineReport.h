@@ -11,7 +11,6 @@
 // ClapFigures and checked against the windows a realistic hand clap falls in.
 namespace EngineReport
 {
-inline constexpr int notes[]{60, 62, 64, 65}; // Basic, Bright, Soft, Snap
 inline constexpr int velocities[]{40, 80, 127};
 
 struct Clap

@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include "common/BlockRender.h"
+
 namespace
 {
 class SchedulePlayHead : public juce::AudioPlayHead
@@ -24,35 +26,29 @@ bool OfflineRender::run (juce::AudioProcessor& processor, const MidiSchedule& sc
     SchedulePlayHead playHead (schedule);
     processor.setPlayHead (&playHead);
 
-    const int channels = juce::jmax (2, processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
     const auto& events = schedule.getEvents();
     size_t next = 0;
 
-    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
-    {
-        const int n = static_cast<int> (juce::jmin<juce::int64> (blockSize, totalSamples - start));
-        buffer.setSize (channels, n, false, false, true);
-        buffer.clear();
-        midi.clear();
-
-        for (; next < events.size() && events[next].sample < start + n; ++next)
-            midi.addEvent (events[next].message, static_cast<int> (events[next].sample - start));
-
-        playHead.blockStart = start;
-        processor.processBlock (buffer, midi);
-
-        if (!writer.writeFromAudioSampleBuffer (buffer, 0, n))
+    const bool written = BlockRender::run (
+        processor, totalSamples, blockSize,
+        [&] (juce::MidiBuffer& midi, juce::int64 start, int n)
         {
-            error = "cannot write the output file (disk full?)";
-            processor.setPlayHead (nullptr);
-            return false;
-        }
-        if (progress)
-            progress (static_cast<double> (start + n) / static_cast<double> (totalSamples));
-    }
+            for (; next < events.size() && events[next].sample < start + n; ++next)
+                midi.addEvent (events[next].message, static_cast<int> (events[next].sample - start));
+            playHead.blockStart = start;
+        },
+        [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
+        {
+            const int n = block.getNumSamples();
+            if (!writer.writeFromAudioSampleBuffer (block, 0, n))
+                return false;
+            if (progress)
+                progress (static_cast<double> (start + n) / static_cast<double> (totalSamples));
+            return true;
+        });
 
     processor.setPlayHead (nullptr);
-    return true;
+    if (!written)
+        error = "cannot write the output file (disk full?)";
+    return written;
 }
