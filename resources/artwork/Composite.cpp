@@ -1,6 +1,7 @@
 #include "Composite.h"
 
 #include "PanelDefaults.h"
+#include "rhythm/Sequencer.h"
 
 #include "editor/ArtworkImages.h"
 #include "editor/PanelLayout.h"
@@ -64,7 +65,7 @@ void drawSteps (juce::Graphics& g, const std::vector<NamedImage>& set, layout::B
     {
         const auto x = row.x + i * layout::steps::pitch;
         drawFrame (g, imageNamed (set, "step_button.png"), 2, 0, x, row.y);
-        drawFrame (g, imageNamed (set, "LED.png"), 5, defaultSteps[static_cast<size_t> (i)], x + layout::steps::light.x,
+        drawFrame (g, imageNamed (set, "LED.png"), 5, Sequencer::defaultStepLevel (i), x + layout::steps::light.x,
                    row.y + layout::steps::light.y);
     }
     g.restoreState();
