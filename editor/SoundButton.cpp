@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-SoundButton::SoundButton (juce::Image label, juce::Image unlit, juce::Image lit)
+SoundButton::SoundButton (FilmStrip label, juce::Image unlit, juce::Image lit)
     : labelStrip (std::move (label))
     , unlitImage (std::move (unlit))
     , litImage (std::move (lit))
 {
     setSize (unlitImage.getWidth() / 2, unlitImage.getHeight() / 2);
-    startTimer (timerIntervalMs);
+    startRefreshing();
 }
 
 void SoundButton::setSelected (bool shouldBeSelected)
@@ -27,27 +27,28 @@ float SoundButton::litLevel() const { return std::min (1.0f, flash * 0.4f + (isS
 
 void SoundButton::requestRepaint()
 {
-    // The timer keeps running while idle (one flag test per tick): a selection
+    // The clock keeps ticking while idle (one flag test per tick): a selection
     // changed by automation on another thread must still be painted.
     repaintPending.store (true, std::memory_order_release);
 }
 
 void SoundButton::paint (juce::Graphics& g)
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
+    // Every image is drawn at half size over the whole button.
+    const auto drawWhole = [&g, this] (const juce::Image& image)
+    { g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight()); };
 
     g.setOpacity (1.0f);
-    g.drawImage (unlitImage, 0, 0, w, h, 0, 0, 2 * w, 2 * h);
+    drawWhole (unlitImage);
 
     if (const auto level = litLevel(); level > 0.0f)
     {
         g.setOpacity (level);
-        g.drawImage (litImage, 0, 0, w, h, 0, 0, 2 * w, 2 * h);
+        drawWhole (litImage);
         g.setOpacity (1.0f);
     }
 
-    g.drawImage (labelStrip, 0, 0, w, h, 0, isSelected() ? 2 * h : 0, 2 * w, 2 * h);
+    labelStrip.drawFrame (g, isSelected() ? 1 : 0, getLocalBounds());
 }
 
 void SoundButton::mouseDown (const juce::MouseEvent&)

@@ -5,29 +5,15 @@
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
 
-namespace
-{
-struct ButtonImages
-{
-    const char* label;
-    const char* unlit;
-    const char* lit;
-};
-
-constexpr ButtonImages images[]{{"basic.png", "basic_unlit.png", "basic_lit.png"},
-                                {"bright.png", "bright_unlit.png", "bright_lit.png"},
-                                {"soft.png", "soft_unlit.png", "soft_lit.png"},
-                                {"snap.png", "snap_unlit.png", "snap_lit.png"}};
-} // namespace
-
 SoundSelector::SoundSelector (juce::AudioProcessorValueTreeState& tree, KV7AudioProcessor& p)
     : parameters (tree)
     , processor (p)
 {
-    for (const auto& set : images)
+    for (const auto& key : ostinel::layout::sounds::buttons)
     {
-        auto button = std::make_unique<SoundButton> (EditorImages::get (set.label), EditorImages::get (set.unlit),
-                                                     EditorImages::get (set.lit));
+        auto button =
+            std::make_unique<SoundButton> (EditorImages::filmStrip (key.labelImage), EditorImages::get (key.unlitImage),
+                                           EditorImages::get (key.litImage));
         button->addListener (this);
         addAndMakeVisible (*button);
         buttons.push_back (std::move (button));

@@ -1,0 +1,25 @@
+#include "editor/ChangeGesture.h"
+
+ChangeGesture::ChangeGesture (juce::RangedAudioParameter* p)
+    : parameter (p)
+{
+}
+
+ChangeGesture::~ChangeGesture() { end(); }
+
+void ChangeGesture::begin()
+{
+    if (parameter == nullptr)
+        return;
+    end();
+    parameter->beginChangeGesture();
+    open = true;
+}
+
+void ChangeGesture::end()
+{
+    if (!open)
+        return;
+    parameter->endChangeGesture();
+    open = false;
+}
