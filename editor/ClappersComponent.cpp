@@ -10,9 +10,10 @@ ClappersComponent::ClappersComponent (juce::RangedAudioParameter& clappers)
     const auto place = ostinel::layout::get (ostinel::layout::Control::clappers);
     setSize (place.bounds.width, place.bounds.height);
 
-    // The knob keeps its defaults: no value popup, 70 pixels for the range.
+    // No value popup, and a shorter travel than the panel's other knobs.
     knob = std::make_unique<TSKnob> (EditorImages::get (place.image), ostinel::artwork::frameCount (place.image),
                                      clappers);
+    knob->setDragPixels (ring::knobDragPixels);
     knob->setBounds (ring::knob.x, ring::knob.y, ring::knob.width, ring::knob.height);
     addAndMakeVisible (*knob);
 

@@ -19,8 +19,6 @@ using ostinel::layout::Placement;
 
 using ostinel::artwork::frameCount;
 
-constexpr int knobDragPixels = 150;
-
 juce::String idOf (const Placement& p) { return juce::String (p.parameterId.data(), p.parameterId.size()); }
 } // namespace
 
@@ -46,7 +44,6 @@ GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorVa
         {
             auto knob = std::make_unique<TSKnob> (image, frameCount (p.image), *tree.getParameter (idOf (p)));
             knob->setLookAndFeel (&popupLookAndFeel);
-            knob->setDragPixels (knobDragPixels);
             knob->setShowPopupOnClick (true);
             knob->setShowPopupOnHover (true);
             for (int i = 0; i < p.detentCount; ++i)

@@ -18,6 +18,12 @@ inline constexpr int panelHeight = 650;
 // The picture behind every control, drawn over the whole panel.
 inline constexpr std::string_view backgroundImage = "BG_x2.png";
 
+// Mouse travel: a knob's whole range takes knobDragPixels of vertical drag
+// (the clappers knob: clappers::knobDragPixels), and a drag of more than
+// flickPixels sets a two-position switch.
+inline constexpr int knobDragPixels = 150;
+inline constexpr int flickPixels = 5;
+
 struct Bounds
 {
     int x = 0;
@@ -122,6 +128,7 @@ inline constexpr int trackEndMargin = 32;
 namespace clappers
 {
 inline constexpr Bounds knob{8, 10, 110, 115};
+inline constexpr int knobDragPixels = 70;
 inline constexpr int ringCentreX = 63;
 inline constexpr int ringCentreY = 63;
 inline constexpr int ringRadius = 60;

@@ -2,6 +2,7 @@
 
 #include "editor/ChangeGesture.h"
 #include "editor/FilmStrip.h"
+#include "editor/PanelLayout.h"
 #include "editor/PopupControl.h"
 #include "editor/RefreshClock.h"
 
@@ -23,7 +24,7 @@
 class TSKnob : public PopupControl, private juce::AudioProcessorParameter::Listener, private RefreshClock::Client
 {
 public:
-    // Drag space taken by each detent's sticky zone (15 px at 150 px per range).
+    // Drag space taken by each detent's sticky zone (15 px of the panel's 150 px per range).
     static constexpr double detentWidth = 0.1;
     // The drag becomes this much finer with the shift key.
     static constexpr double fineFactor = 0.125;
@@ -34,7 +35,8 @@ public:
     // Adds a sticky value (normalised, 0…1).
     void addDetent (double value);
 
-    // Vertical mouse travel for the whole range (at least 1 pixel).
+    // Vertical mouse travel for the whole range (at least 1 pixel; the
+    // panel's knob travel unless set).
     void setDragPixels (int pixels);
 
     void paint (juce::Graphics& g) override;
@@ -58,7 +60,7 @@ private:
     juce::RangedAudioParameter& parameter;
     const juce::NormalisableRange<double> displayRange{0.0, 1.0};
     juce::Point<int> dragStartScreenPosition;
-    int dragPixels = 70;
+    int dragPixels = ostinel::layout::knobDragPixels;
     // Written by the parameter callback on any thread.
     std::atomic<double> currentValue;
     double dragValue = 0.0;
