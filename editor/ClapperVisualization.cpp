@@ -33,6 +33,7 @@ ClapperVisualization::ClapperVisualization (KV7AudioProcessor& p, juce::AudioPro
     processor.getSettings().addClapperStateListener (this);
     for (const auto* id : watchedParameters)
         parameters.addParameterListener (id, this);
+    requestRepaint();
     startRefreshing();
 }
 
@@ -58,7 +59,7 @@ void ClapperVisualization::timerCallback()
             requestRepaint();
         }
 
-    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+    if (takeRepaintRequest())
         repaint();
 }
 

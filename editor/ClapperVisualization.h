@@ -46,13 +46,11 @@ public:
 private:
     void layoutChanged() override { requestRepaint(); }
     void parameterChanged (const juce::String&, float) override { requestRepaint(); }
-    void requestRepaint() { repaintPending.store (true, std::memory_order_release); }
 
     KV7AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     std::atomic<float>* ambienceValue;
     std::atomic<float>* echoValue;
     std::atomic<float>* decayValue;
-    std::atomic<bool> repaintPending{true};
     std::array<float, 8> flash{};
 };

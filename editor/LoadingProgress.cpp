@@ -13,6 +13,7 @@ LoadingProgress::LoadingProgress (SampleManager& manager)
     // Read after registering, so an end of loading in between is not missed.
     const auto state = sampleManager.getState();
     finished = state == SampleManager::loaded || state == SampleManager::failed;
+    requestRepaint();
     startRefreshing();
 }
 
@@ -22,7 +23,7 @@ void LoadingProgress::loadStateChanged (int newState)
 {
     if (newState == SampleManager::loaded || newState == SampleManager::failed)
         finished.store (true, std::memory_order_relaxed);
-    repaintPending.store (true, std::memory_order_release);
+    requestRepaint();
 }
 
 int LoadingProgress::fillWidth (float progress, int pageWidth)
@@ -32,13 +33,12 @@ int LoadingProgress::fillWidth (float progress, int pageWidth)
 
 void LoadingProgress::timerCallback()
 {
-    if (!repaintPending.load (std::memory_order_acquire))
+    if (!takeRepaintRequest())
         return;
 
     repaint();
     if (finished.load (std::memory_order_relaxed))
         stopRefreshing();
-    repaintPending.store (false, std::memory_order_release);
 }
 
 void LoadingProgress::paint (juce::Graphics& g)

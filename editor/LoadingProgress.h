@@ -27,9 +27,8 @@ public:
 
 private:
     void loadStateChanged (int newState) override;
-    void sampleLoaded() override { repaintPending.store (true, std::memory_order_release); }
+    void sampleLoaded() override { requestRepaint(); }
 
     SampleManager& sampleManager;
-    std::atomic<bool> repaintPending{true};
     std::atomic<bool> finished{false};
 };

@@ -43,11 +43,11 @@ void ParameterSwitch::paint (juce::Graphics& g)
 void ParameterSwitch::parameterChanged (const juce::String&, float)
 {
     // Any thread: no component is touched here.
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void ParameterSwitch::timerCallback()
 {
-    if (repaintPending.exchange (false))
+    if (takeRepaintRequest())
         repaint();
 }

@@ -6,8 +6,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-
 // What the film-strip switches share: a parameter found by ID in the tree,
 // a frame per step painted at half size from the top-left corner, one change
 // gesture per press, and repaints that a parameter change (on any thread)
@@ -46,5 +44,4 @@ private:
     juce::RangedAudioParameter* parameter;
     FilmStrip filmStrip;
     ChangeGesture gesture;
-    std::atomic<bool> repaintPending{false};
 };

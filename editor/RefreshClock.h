@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <vector>
 
 // The editor's one clock for repaints and animation, shared by every open
@@ -30,9 +31,17 @@ public:
         void startRefreshing();
         void stopRefreshing();
 
+        // Any thread: asks a coming tick to repaint. Only a flag is raised.
+        void requestRepaint() noexcept { repaintRequested.store (true, std::memory_order_release); }
+        // The tick: whether a repaint was asked for since the last call. The
+        // request is cleared first, so one arriving meanwhile is kept for the
+        // next tick.
+        bool takeRepaintRequest() noexcept { return repaintRequested.exchange (false, std::memory_order_acq_rel); }
+
     private:
         juce::SharedResourcePointer<RefreshClock> clock;
         bool registered = false;
+        std::atomic<bool> repaintRequested{false};
 
         JUCE_DECLARE_NON_COPYABLE (Client)
     };

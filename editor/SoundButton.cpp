@@ -8,6 +8,9 @@ SoundButton::SoundButton (FilmStrip label, juce::Image unlit, juce::Image lit)
     , litImage (std::move (lit))
 {
     setSize (unlitImage.getWidth() / 2, unlitImage.getHeight() / 2);
+    requestRepaint();
+    // The clock keeps ticking while idle (one flag test per tick): a selection
+    // changed by automation on another thread must still be painted.
     startRefreshing();
 }
 
@@ -24,13 +27,6 @@ void SoundButton::startFlash()
 }
 
 float SoundButton::litLevel() const { return std::min (1.0f, flash * 0.4f + (isSelected() ? 0.8f : 0.0f)); }
-
-void SoundButton::requestRepaint()
-{
-    // The clock keeps ticking while idle (one flag test per tick): a selection
-    // changed by automation on another thread must still be painted.
-    repaintPending.store (true, std::memory_order_release);
-}
 
 void SoundButton::paint (juce::Graphics& g)
 {
@@ -62,9 +58,9 @@ void SoundButton::timerCallback()
     if (flash > 0.0f)
     {
         flash = std::max (0.0f, flash - flashDecay);
-        repaintPending.store (true, std::memory_order_release);
+        requestRepaint();
     }
 
-    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+    if (takeRepaintRequest())
         repaint();
 }

@@ -47,13 +47,10 @@ public:
     void timerCallback() override;
 
 private:
-    void requestRepaint();
-
     FilmStrip labelStrip;
     juce::Image unlitImage;
     juce::Image litImage;
     std::atomic<bool> selected{false};
-    std::atomic<bool> repaintPending{true};
     float flash = 0.0f;
     std::unordered_set<Listener*> listeners;
 };

@@ -42,6 +42,7 @@ StepButtons::StepButtons (juce::AudioProcessorValueTreeState& tree, KV7AudioProc
 
     pattern = static_cast<int> (parameters.getRawParameterValue (ParamIDs::pattern)->load());
     rhythmOn = parameters.getRawParameterValue (ParamIDs::autoRhythm)->load() > 0.0f;
+    requestRepaint();
     startRefreshing();
 }
 
@@ -160,6 +161,6 @@ void StepButtons::parameterChanged (const juce::String& parameterID, float newVa
 
 void StepButtons::timerCallback()
 {
-    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+    if (takeRepaintRequest())
         repaint();
 }

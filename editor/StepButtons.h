@@ -48,7 +48,6 @@ private:
     void sequencerTriggered (Sequencer&, int, int) override {}
     void sequencerChanged (Sequencer&) override { requestRepaint(); }
 
-    void requestRepaint() { repaintPending.store (true, std::memory_order_release); }
     int stepLevel (int step) const;
     void writeStep (int step, float normalised);
     int playingStep() const;
@@ -60,7 +59,6 @@ private:
     // Plain values of step_<pattern>_<step>, read while painting.
     std::array<std::array<std::atomic<float>*, Sequencer::numSteps>, Sequencer::numPatterns> stepValues{};
     std::atomic<float>* accentValue = nullptr;
-    std::atomic<bool> repaintPending{true};
     int lastPaintedStep = 0;
     float paintValue = 0.0f;
     std::atomic<int> pattern{0};

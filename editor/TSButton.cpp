@@ -44,7 +44,7 @@ void TSButton::tellListeners (Call call)
 void TSButton::setLatched (bool on)
 {
     latched = on;
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 int TSButton::frameToShow() const
@@ -85,7 +85,7 @@ void TSButton::mouseDown (const juce::MouseEvent&)
 
     requestPopupForPress();
     tellListeners ([this] (Listener& l) { l.buttonPressed (*this); });
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void TSButton::mouseUp (const juce::MouseEvent&)
@@ -97,7 +97,7 @@ void TSButton::mouseUp (const juce::MouseEvent&)
     pressed = false;
     gesture.end();
     tellListeners ([this] (Listener& l) { l.buttonReleased (*this); });
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 juce::String TSButton::popupText() const
@@ -108,11 +108,11 @@ juce::String TSButton::popupText() const
 void TSButton::parameterValueChanged (int, float)
 {
     // Any thread: no component is touched here.
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void TSButton::timerCallback()
 {
-    if (repaintPending.exchange (false))
+    if (takeRepaintRequest())
         repaint();
 }

@@ -7,7 +7,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <unordered_set>
 
 // A push button drawn from a film strip (frames: 0 normal, 1 pressed, 2 on;
@@ -57,7 +56,6 @@ private:
 
     FilmStrip filmStrip;
     juce::RangedAudioParameter* parameter;
-    std::atomic<bool> repaintPending{false};
     bool pressed = false;
     // Open on the parameter from press to release.
     ChangeGesture gesture;

@@ -128,7 +128,7 @@ void TSKnob::parameterValueChanged (int, float newValue)
 {
     // Any thread: no component is touched here.
     currentValue.store (newValue);
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void TSKnob::timerCallback()
@@ -136,9 +136,7 @@ void TSKnob::timerCallback()
     if (getPopup() != nullptr && !isMouseOverOrDragging())
         hideTooltip();
 
-    // Clearing the flag first keeps a change that arrives meanwhile for the
-    // next tick.
-    if (!repaintPending.exchange (false))
+    if (!takeRepaintRequest())
         return;
     updatePopupText();
     repaint();

@@ -54,7 +54,7 @@ private:
     juce::String popupText() const override;
     void endDrag();
 
-    static_assert (std::atomic<double>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+    static_assert (std::atomic<double>::is_always_lock_free);
 
     FilmStrip filmStrip;
     juce::RangedAudioParameter& parameter;
@@ -72,5 +72,4 @@ private:
     ChangeGesture gesture;
     // The mouse source moving the knob without bounds, while a drag is live.
     std::optional<juce::MouseInputSource> dragSource;
-    std::atomic<bool> repaintPending{false};
 };

@@ -42,13 +42,13 @@ void TriggerPad::mouseDown (const juce::MouseEvent& e)
     pressed = true;
     holdTime = 0.1f;
     flashLevel = flashLevelAt (position);
-    repaintPending = true;
+    requestRepaint();
 }
 
 void TriggerPad::mouseUp (const juce::MouseEvent&)
 {
     pressed = false;
-    repaintPending = true;
+    requestRepaint();
 }
 
 void TriggerPad::timerCallback()
@@ -58,10 +58,10 @@ void TriggerPad::timerCallback()
     else if (flashLevel > 0.0f)
     {
         flashLevel = std::max (0.0f, flashLevel - 1.0f / 6.0f);
-        repaintPending = true;
+        requestRepaint();
     }
 
-    if (repaintPending.exchange (false))
+    if (takeRepaintRequest())
         repaint();
 }
 

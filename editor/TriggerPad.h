@@ -5,8 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
-
 class KV7AudioProcessor;
 
 // The round pad that plays one clap of the current sound: the nearer the
@@ -39,7 +37,6 @@ private:
     juce::Image litImage;
     FilmStrip overlay;
     bool pressed = false;
-    std::atomic<bool> repaintPending{false};
     float flashLevel = 0.0f;
     float holdTime = 0.0f;
 };
