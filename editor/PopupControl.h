@@ -51,8 +51,8 @@ protected:
     virtual juce::String popupText() const = 0;
 
     // A press: asks for the bubble when the control shows one on click or
-    // hover. Its hide timer starts only on a later mouse move, so the bubble
-    // stays while the control is held.
+    // hover. Unless the behaviour says otherwise, its hide timer starts only
+    // on a later mouse move, so the bubble stays while the control is held.
     void requestPopupForPress();
     // Gives an open bubble the current text.
     void updatePopupText();
