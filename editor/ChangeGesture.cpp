@@ -7,6 +7,13 @@ ChangeGesture::ChangeGesture (juce::RangedAudioParameter* p)
 
 ChangeGesture::~ChangeGesture() { end(); }
 
+void ChangeGesture::write (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture();
+}
+
 void ChangeGesture::begin()
 {
     if (parameter == nullptr)

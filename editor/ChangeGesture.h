@@ -13,6 +13,10 @@ public:
     explicit ChangeGesture (juce::RangedAudioParameter* parameter);
     ~ChangeGesture();
 
+    // A click's write: the value inside a gesture of its own, so a host
+    // recording automation keeps it.
+    static void write (juce::RangedAudioParameter& parameter, float normalisedValue);
+
     void begin();
     // Closes the open gesture, if there is one.
     void end();

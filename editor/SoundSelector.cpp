@@ -2,6 +2,7 @@
 
 #include "core/KV7AudioProcessor.h"
 #include "core/ParameterIDs.h"
+#include "editor/ChangeGesture.h"
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
 
@@ -58,11 +59,7 @@ void SoundSelector::soundButtonClicked (SoundButton* button)
             if (buttons[static_cast<size_t> (i)].get() == button)
                 v = static_cast<float> (i) / 3.0f;
 
-    // One gesture per click, so a host recording automation keeps it.
-    auto* sound = parameters.getParameter (ParamIDs::sound);
-    sound->beginChangeGesture();
-    sound->setValueNotifyingHost (v);
-    sound->endChangeGesture();
+    ChangeGesture::write (*parameters.getParameter (ParamIDs::sound), v);
 }
 
 void SoundSelector::noteTriggered (int sound)
