@@ -55,4 +55,11 @@ constexpr const ImageFormat* findImage (std::string_view name)
             return &image;
     return nullptr;
 }
+
+// The frames of a named image; 1 for a name the table does not hold.
+constexpr int frameCount (std::string_view name)
+{
+    const auto* image = findImage (name);
+    return image != nullptr ? image->frames : 1;
+}
 } // namespace ostinel::artwork

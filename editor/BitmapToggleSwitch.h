@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelLayout.h"
 #include "editor/ParameterSwitch.h"
 
 // A two-position switch. A click toggles it at once; a flick of more than
@@ -9,7 +10,7 @@ class BitmapToggleSwitch : public ParameterSwitch
 {
 public:
     // Travel, in pixels, beyond which a drag sets the switch.
-    static constexpr int flickPixels = 5;
+    static constexpr int flickPixels = ostinel::layout::flickPixels;
 
     BitmapToggleSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
                         juce::Image filmStrip, int frameCount);

@@ -1,10 +1,13 @@
 #include "editor/BubblePath.h"
 
+#include "editor/PanelLayout.h"
+
 #include <algorithm>
 
 juce::Path makeBubblePath (juce::Rectangle<float> body, juce::Point<float> tip)
 {
-    const float arrowBaseWidth = std::min ({15.0f, 0.2f * body.getWidth(), 0.2f * body.getHeight()});
+    const float arrowBaseWidth = std::min (
+        {static_cast<float> (ostinel::layout::bubble::arrowBase), 0.2f * body.getWidth(), 0.2f * body.getHeight()});
     juce::Path path;
     path.addBubble (body.reduced (0.5f), body.getUnion (juce::Rectangle<float> (tip.x, tip.y, 1.0f, 1.0f)), tip, 0.0f,
                     arrowBaseWidth);

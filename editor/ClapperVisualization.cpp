@@ -2,12 +2,25 @@
 
 #include "core/KV7AudioProcessor.h"
 #include "core/ParameterIDs.h"
+#include "editor/PanelLayout.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr const char* watchedParameters[]{ParamIDs::ambienceLevel, ParamIDs::echoLevel, ParamIDs::decay};
+
+// The crowd's geometry as the drawing computes with it.
+namespace crowd = ostinel::layout::crowd;
+constexpr auto margin = static_cast<float> (crowd::clapperMargin);
+constexpr auto radius = static_cast<float> (crowd::clapperRadius);
+constexpr auto backWall = static_cast<float> (crowd::backWallInset);
+constexpr auto perspective = static_cast<float> (crowd::perspectiveInset);
+constexpr auto depth = static_cast<float> (crowd::echoDepth);
+constexpr auto corner = static_cast<float> (crowd::roomCorner);
+
+// From this spread on the room fills the page.
+constexpr float wideSpread = 0.25f;
 } // namespace
 
 ClapperVisualization::ClapperVisualization (KV7AudioProcessor& p, juce::AudioProcessorValueTreeState& tree)
@@ -20,7 +33,8 @@ ClapperVisualization::ClapperVisualization (KV7AudioProcessor& p, juce::AudioPro
     processor.getSettings().addClapperStateListener (this);
     for (const auto* id : watchedParameters)
         parameters.addParameterListener (id, this);
-    startTimer (timerIntervalMs);
+    requestRepaint();
+    startRefreshing();
 }
 
 ClapperVisualization::~ClapperVisualization()
@@ -45,19 +59,20 @@ void ClapperVisualization::timerCallback()
             requestRepaint();
         }
 
-    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+    if (takeRepaintRequest())
         repaint();
 }
 
 ClapperVisualization::Room ClapperVisualization::roomGeometry (float W, float s, float firstPosition)
 {
-    const auto wide = s >= 0.25f;
-    const auto cx = wide ? W * 0.5f : (W - 20.0f) * firstPosition + 10.0f;
-    float f = W - 2.0f;
+    const auto wide = s >= wideSpread;
+    const auto cx = wide ? W * 0.5f : clapperX (W, firstPosition);
+    const auto fullWidth = W - 2.0f;
+    float f = fullWidth;
     if (!wide)
     {
-        const auto g = 60.0f * s + 5.0f;
-        f = (W - 12.0f - 2.0f * g) * 4.0f * s + 2.0f * g + 10.0f;
+        const auto g = static_cast<float> (crowd::narrowGapPerSpread) * s + static_cast<float> (crowd::narrowGap);
+        f = (fullWidth - margin - 2.0f * g) / wideSpread * s + 2.0f * g + margin;
     }
 
     auto left = cx + 1.0f - f / 2.0f;
@@ -72,8 +87,10 @@ ClapperVisualization::Room ClapperVisualization::roomGeometry (float W, float s,
         left = W - f - 1.0f;
         right = W - 1.0f;
     }
-    return {left, f, 20.0f - 40.0f * left / W, 40.0f * right / W - 20.0f};
+    return {left, f, perspective - 2.0f * perspective * left / W, 2.0f * perspective * right / W - perspective};
 }
+
+float ClapperVisualization::clapperX (float W, float position) { return (W - 2.0f * margin) * position + margin; }
 
 void ClapperVisualization::paint (juce::Graphics& g)
 {
@@ -89,13 +106,14 @@ void ClapperVisualization::paint (juce::Graphics& g)
 
     if (const auto e = echoValue->load(); e > 0.0f)
     {
-        const auto D = (decayValue->load() * 0.9f + 0.1f) * 30.0f;
-        const juce::Rectangle<float> back (left + mL + mL * D / 15.0f, D + 16.0f, f - mL - mR - (mL + mR) * D / 15.0f,
-                                           H - 32.0f - 2.0f * D);
+        const auto D = (decayValue->load() * 0.9f + 0.1f) * depth;
+        const auto halfDepth = depth / 2.0f;
+        const juce::Rectangle<float> back (left + mL + mL * D / halfDepth, D + backWall,
+                                           f - mL - mR - (mL + mR) * D / halfDepth, H - 2.0f * backWall - 2.0f * D);
         g.setColour (dimColour().withMultipliedAlpha (e));
 
         juce::Path frame;
-        frame.addRoundedRectangle (left, 1.0f, f, H - 2.0f, 2.0f);
+        frame.addRoundedRectangle (left, 1.0f, f, H - 2.0f, corner);
         frame.addRectangle (back);
         const float dashes[]{1.0f, 2.0f};
         juce::Path dashed;
@@ -113,12 +131,12 @@ void ClapperVisualization::paint (juce::Graphics& g)
     if (const auto a = ambienceValue->load(); a > 0.0f)
     {
         g.setColour (dimColour().withMultipliedAlpha (a));
-        g.drawRoundedRectangle (left, 1.0f, f, H - 2.0f, 2.0f, 2.0f);
-        g.drawRoundedRectangle (left + mL, 16.0f, f - mL - mR, H - 32.0f, 1.0f, 1.0f);
-        g.drawLine (left, 1.0f, left + mL, 16.0f, 1.0f);
-        g.drawLine (left + f, 1.0f, left + f - mR, 16.0f, 1.0f);
-        g.drawLine (left, H - 1.0f, left + mL, H - 16.0f, 1.0f);
-        g.drawLine (left + f, H - 1.0f, left + f - mR, H - 16.0f, 1.0f);
+        g.drawRoundedRectangle (left, 1.0f, f, H - 2.0f, corner, 2.0f);
+        g.drawRoundedRectangle (left + mL, backWall, f - mL - mR, H - 2.0f * backWall, 1.0f, 1.0f);
+        g.drawLine (left, 1.0f, left + mL, backWall, 1.0f);
+        g.drawLine (left + f, 1.0f, left + f - mR, backWall, 1.0f);
+        g.drawLine (left, H - 1.0f, left + mL, H - backWall, 1.0f);
+        g.drawLine (left + f, H - 1.0f, left + f - mR, H - backWall, 1.0f);
     }
 
     const auto y = static_cast<float> (getHeight() / 2);
@@ -126,8 +144,8 @@ void ClapperVisualization::paint (juce::Graphics& g)
     {
         const auto x = clapperX (W, settings.getSlotPosition (i));
         const auto level = flash[static_cast<size_t> (i)];
-        const auto r1 = 2.0f * level + 5.0f;
-        const auto r2 = 8.0f * level + 5.0f;
+        const auto r1 = static_cast<float> (crowd::innerSwell) * level + radius;
+        const auto r2 = static_cast<float> (crowd::outerSwell) * level + radius;
         g.setColour (colour().withAlpha (0.1f));
         g.fillEllipse (x - r1, y - r1, 2.0f * r1, 2.0f * r1);
         g.setColour (colour().withAlpha (0.75f));

@@ -2,6 +2,7 @@
 
 #include "core/SettingsListeners.h"
 #include "editor/DisplayScreen.h"
+#include "editor/RefreshClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,11 +17,9 @@ class KV7AudioProcessor;
 class ClapperVisualization : public DisplayScreen,
                              private juce::AudioProcessorValueTreeState::Listener,
                              private ClapperStateListener,
-                             private juce::Timer
+                             private RefreshClock::Client
 {
 public:
-    static constexpr int timerIntervalMs = 33;
-
     // The horizontal extent of the room outline on a screen of width W.
     struct Room
     {
@@ -31,7 +30,7 @@ public:
     };
     static Room roomGeometry (float W, float spread, float firstPosition);
     // The centre x of a clapper at a stereo position.
-    static float clapperX (float W, float position) { return (W - 20.0f) * position + 10.0f; }
+    static float clapperX (float W, float position);
 
     ClapperVisualization (KV7AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
     ~ClapperVisualization() override;
@@ -47,13 +46,11 @@ public:
 private:
     void layoutChanged() override { requestRepaint(); }
     void parameterChanged (const juce::String&, float) override { requestRepaint(); }
-    void requestRepaint() { repaintPending.store (true, std::memory_order_release); }
 
     KV7AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     std::atomic<float>* ambienceValue;
     std::atomic<float>* echoValue;
     std::atomic<float>* decayValue;
-    std::atomic<bool> repaintPending{true};
     std::array<float, 8> flash{};
 };

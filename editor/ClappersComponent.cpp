@@ -1,16 +1,19 @@
 #include "editor/ClappersComponent.h"
 
+#include "editor/ArtworkImages.h"
 #include "editor/EditorImages.h"
-#include "editor/PanelLayout.h"
 
 namespace ring = ostinel::layout::clappers;
 
 ClappersComponent::ClappersComponent (juce::RangedAudioParameter& clappers)
 {
-    setSize (size, size);
+    const auto place = ostinel::layout::get (ostinel::layout::Control::clappers);
+    setSize (place.bounds.width, place.bounds.height);
 
-    // The knob keeps its defaults: no value popup, 70 pixels for the range.
-    knob = std::make_unique<TSKnob> (EditorImages::get ("Clapper_x2.png"), 8, clappers);
+    // No value popup, and a shorter travel than the panel's other knobs.
+    knob = std::make_unique<TSKnob> (EditorImages::get (place.image), ostinel::artwork::frameCount (place.image),
+                                     clappers);
+    knob->setDragPixels (ring::knobDragPixels);
     knob->setBounds (ring::knob.x, ring::knob.y, ring::knob.width, ring::knob.height);
     addAndMakeVisible (*knob);
 

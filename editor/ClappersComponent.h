@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/HiddenButton.h"
+#include "editor/PanelLayout.h"
 #include "editor/TSKnob.h"
 
 #include <array>
@@ -12,8 +13,6 @@
 class ClappersComponent : public juce::Component
 {
 public:
-    static constexpr int size = 126;
-
     explicit ClappersComponent (juce::RangedAudioParameter& clappers);
 
     TSKnob& getKnob() { return *knob; }
@@ -21,5 +20,5 @@ public:
 
 private:
     std::unique_ptr<TSKnob> knob;
-    std::array<std::unique_ptr<HiddenButton>, 8> targets;
+    std::array<std::unique_ptr<HiddenButton>, ostinel::layout::clappers::targetCentres.size()> targets;
 };

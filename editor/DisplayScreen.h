@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorColours.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // One full-size page of the display: the loading page or the crowd.
@@ -7,6 +9,6 @@ class DisplayScreen : public juce::Component
 {
 public:
     // The display's orange and its dim variant for the room outlines.
-    static juce::Colour colour() { return juce::Colour (0xffe08533); }
+    static juce::Colour colour() { return EditorColours::accent; }
     static juce::Colour dimColour() { return colour().withMultipliedBrightness (0.6f); }
 };

@@ -1,9 +1,10 @@
 #include "editor/DisplayShine.h"
 
 #include "editor/EditorImages.h"
+#include "editor/PanelLayout.h"
 
 DisplayShine::DisplayShine()
-    : shineImage (EditorImages::get ("display_shine.png"))
+    : shineImage (EditorImages::get (ostinel::layout::get (ostinel::layout::Control::displayShine).image))
 {
     setSize (shineImage.getWidth() / 2, shineImage.getHeight() / 2);
     setEnabled (false);

@@ -30,4 +30,6 @@ juce::Font plain (const juce::String& family, float height)
 {
     return juce::Font (resolveTypefaceName (family), height, juce::Font::plain);
 }
+
+juce::Font bubble() { return plain ("Helvetica", 13.0f); }
 } // namespace EditorFonts

@@ -12,4 +12,7 @@ juce::String resolveTypefaceName (const juce::String& requested);
 
 // A plain font of the given family and height in pixels.
 juce::Font plain (const juce::String& family, float height);
+
+// The text of the speech bubbles.
+juce::Font bubble();
 } // namespace EditorFonts

@@ -1,5 +1,7 @@
 #include "editor/EditorImages.h"
 
+#include "editor/ArtworkImages.h"
+
 #include <string>
 
 // The lookup of the binary data that resources/ compiles into every program
@@ -27,5 +29,10 @@ juce::Image get (std::string_view fileName)
     if (data == nullptr || size <= 0)
         return {};
     return juce::ImageCache::getFromMemory (data, size);
+}
+
+FilmStrip filmStrip (std::string_view fileName)
+{
+    return FilmStrip (get (fileName), ostinel::artwork::frameCount (fileName));
 }
 } // namespace EditorImages

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/FilmStrip.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <string_view>
@@ -12,4 +14,7 @@ namespace EditorImages
 // The decoded image, or an invalid image when no resource has that name or
 // it does not decode.
 juce::Image get (std::string_view fileName);
+
+// The image as a film strip with the frame count of the artwork table.
+FilmStrip filmStrip (std::string_view fileName);
 } // namespace EditorImages

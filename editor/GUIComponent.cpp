@@ -17,21 +17,14 @@ namespace
 using ostinel::layout::Control;
 using ostinel::layout::Placement;
 
-constexpr int knobDragPixels = 150;
-constexpr int popupHideDelayMs = 2000;
-
-int frameCount (std::string_view image)
-{
-    const auto* format = ostinel::artwork::findImage (image);
-    return format != nullptr ? format->frames : 1;
-}
+using ostinel::artwork::frameCount;
 
 juce::String idOf (const Placement& p) { return juce::String (p.parameterId.data(), p.parameterId.size()); }
 } // namespace
 
 GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree)
     : parameters (tree)
-    , backgroundImage (EditorImages::get ("BG_x2.png"))
+    , backgroundImage (EditorImages::get (ostinel::layout::backgroundImage))
     , display (processor, tree)
     , soundSelector (tree, processor)
     , stepButtons (tree, processor)
@@ -51,10 +44,8 @@ GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorVa
         {
             auto knob = std::make_unique<TSKnob> (image, frameCount (p.image), *tree.getParameter (idOf (p)));
             knob->setLookAndFeel (&popupLookAndFeel);
-            knob->setDragPixels (knobDragPixels);
             knob->setShowPopupOnClick (true);
             knob->setShowPopupOnHover (true);
-            knob->setPopupHideDelayMs (popupHideDelayMs);
             for (int i = 0; i < p.detentCount; ++i)
                 knob->addDetent (p.detents[static_cast<size_t> (i)]);
             child = controls.emplace_back (std::move (knob)).get();

@@ -1,6 +1,7 @@
 #include "editor/KV7AudioProcessorEditor.h"
 
 #include "core/KV7AudioProcessor.h"
+#include "editor/EditorColours.h"
 #include "editor/PanelLayout.h"
 
 #include <atomic>
@@ -50,7 +51,7 @@ KV7AudioProcessorEditor::~KV7AudioProcessorEditor()
     preferences->removeListener (this);
 }
 
-void KV7AudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }
+void KV7AudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (EditorColours::black); }
 
 float KV7AudioProcessorEditor::currentScale() const
 {

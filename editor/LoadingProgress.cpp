@@ -1,6 +1,10 @@
 #include "editor/LoadingProgress.h"
 
+#include "editor/PanelLayout.h"
+
 #include <cmath>
+
+namespace page = ostinel::layout::loading;
 
 LoadingProgress::LoadingProgress (SampleManager& manager)
     : sampleManager (manager)
@@ -9,7 +13,8 @@ LoadingProgress::LoadingProgress (SampleManager& manager)
     // Read after registering, so an end of loading in between is not missed.
     const auto state = sampleManager.getState();
     finished = state == SampleManager::loaded || state == SampleManager::failed;
-    startTimer (timerIntervalMs);
+    requestRepaint();
+    startRefreshing();
 }
 
 LoadingProgress::~LoadingProgress() { sampleManager.removeListener (this); }
@@ -18,23 +23,22 @@ void LoadingProgress::loadStateChanged (int newState)
 {
     if (newState == SampleManager::loaded || newState == SampleManager::failed)
         finished.store (true, std::memory_order_relaxed);
-    repaintPending.store (true, std::memory_order_release);
+    requestRepaint();
 }
 
 int LoadingProgress::fillWidth (float progress, int pageWidth)
 {
-    return static_cast<int> (std::trunc (progress * static_cast<float> (pageWidth - 40)));
+    return static_cast<int> (std::trunc (progress * static_cast<float> (pageWidth - 2 * page::barInset)));
 }
 
 void LoadingProgress::timerCallback()
 {
-    if (!repaintPending.load (std::memory_order_acquire))
+    if (!takeRepaintRequest())
         return;
 
     repaint();
     if (finished.load (std::memory_order_relaxed))
-        stopTimer();
-    repaintPending.store (false, std::memory_order_release);
+        stopRefreshing();
 }
 
 void LoadingProgress::paint (juce::Graphics& g)
@@ -44,9 +48,10 @@ void LoadingProgress::paint (juce::Graphics& g)
     const auto text = sampleManager.getState() == SampleManager::failed ? sampleManager.getErrorMessage()
                                                                         : juce::String ("LOADING...");
     g.setColour (colour());
-    g.drawFittedText (text, juce::Rectangle<int> (0, 20, w, h - 10), juce::Justification::centred, 4);
+    g.drawFittedText (text, juce::Rectangle<int> (0, page::textTop, w, h - page::textShortening),
+                      juce::Justification::centred, 4);
 
-    g.drawRect (20, 40, w - 40, 10, 1);
+    g.drawRect (page::barInset, page::barY, w - 2 * page::barInset, page::barHeight, 1);
     g.setOpacity (0.5f);
-    g.fillRect (20, 40, fillWidth(), 10);
+    g.fillRect (page::barInset, page::barY, fillWidth(), page::barHeight);
 }

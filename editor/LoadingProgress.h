@@ -1,19 +1,19 @@
 #pragma once
 
 #include "editor/DisplayScreen.h"
+#include "editor/RefreshClock.h"
 #include "samples/SampleManager.h"
 
 #include <atomic>
 
 // The display's loading page: "LOADING..." over a bar that fills as the
 // recordings decode, or the library's error message when loading failed.
-// Notifications arrive on the loading thread and only raise a flag; a 33 ms
-// timer repaints and stops after the first repaint once loading has ended.
-class LoadingProgress : public DisplayScreen, private juce::Timer, private SampleManager::Listener
+// Notifications arrive on the loading thread and only raise a flag; the
+// editor's refresh clock repaints, and the page leaves the clock after the
+// first repaint once loading has ended.
+class LoadingProgress : public DisplayScreen, private RefreshClock::Client, private SampleManager::Listener
 {
 public:
-    static constexpr int timerIntervalMs = 33;
-
     explicit LoadingProgress (SampleManager& sampleManager);
     ~LoadingProgress() override;
 
@@ -27,9 +27,8 @@ public:
 
 private:
     void loadStateChanged (int newState) override;
-    void sampleLoaded() override { repaintPending.store (true, std::memory_order_release); }
+    void sampleLoaded() override { requestRepaint(); }
 
     SampleManager& sampleManager;
-    std::atomic<bool> repaintPending{true};
     std::atomic<bool> finished{false};
 };

@@ -2,33 +2,30 @@
 
 #include "core/KV7Settings.h"
 #include "core/ParameterIDs.h"
-#include "prefs/Preferences.h"
 #include "rhythm/PatternMidi.h"
 
 MIDIButton::MIDIButton (juce::AudioProcessorValueTreeState& tree, const KV7Settings& engineSettings,
                         PatternExportFile& file)
-    : parameters (tree)
+    : PopupControl ({Tooltip::right, /* hoverNeedsEnabled */ false, /* opensOnlyUnderPointer */ true,
+                     /* hideTimerFromOpening */ true})
+    , parameters (tree)
     , settings (engineSettings)
     , exportFile (file)
 {
+    setShowPopupOnHover (true);
     parameters.addParameterListener (ParamIDs::autoRhythm, this);
     if (const auto* value = parameters.getRawParameterValue (ParamIDs::autoRhythm))
         rhythmOn.store (value->load() > 0.0f);
     applyEnabledState();
-    startTimer (timerIntervalMs);
+    startRefreshing();
 }
 
-MIDIButton::~MIDIButton()
-{
-    stopTimer();
-    parameters.removeParameterListener (ParamIDs::autoRhythm, this);
-    tooltip.reset();
-}
+MIDIButton::~MIDIButton() { parameters.removeParameterListener (ParamIDs::autoRhythm, this); }
 
 void MIDIButton::parameterChanged (const juce::String& parameterID, float newValue)
 {
     // Host automation calls this on the audio thread: only the flag is
-    // stored there, and the timer applies it.
+    // stored there, and the refresh clock applies it.
     if (parameterID != ParamIDs::autoRhythm)
         return;
     rhythmOn.store (newValue > 0.0f);
@@ -45,39 +42,8 @@ void MIDIButton::applyEnabledState()
         setEnabled (on);
 }
 
-void MIDIButton::mouseEnter (const juce::MouseEvent& e) { showHint (e.getScreenPosition()); }
-
-void MIDIButton::mouseMove (const juce::MouseEvent& e) { showHint (e.getScreenPosition()); }
-
-void MIDIButton::showHint (juce::Point<int> screenPosition)
-{
-    // Removing a bubble makes the framework send a move without movement to
-    // the component under the pointer; that one must not bring it back.
-    if (lastHoverPosition == screenPosition)
-        return;
-    lastHoverPosition = screenPosition;
-
-    if (tooltip != nullptr)
-    {
-        tooltip->startTimer (hintHideDelayMs);
-        return;
-    }
-    if (!juce::SharedResourcePointer<Preferences>()->getTooltips())
-        return;
-
-    juce::MessageManager::callAsync (
-        [button = juce::Component::SafePointer<MIDIButton> (this)]
-        {
-            if (button == nullptr || button->tooltip != nullptr || !button->isMouseOver())
-                return;
-            button->tooltip = Tooltip::open (*button, Tooltip::right, hintText);
-            button->tooltip->startTimer (hintHideDelayMs);
-        });
-}
-
-void MIDIButton::mouseExit (const juce::MouseEvent&) { hideTooltip(); }
-
-void MIDIButton::hideTooltip() { tooltip.reset(); }
+// The hint also comes when the pointer enters, before any move.
+void MIDIButton::mouseEnter (const juce::MouseEvent& e) { mouseMove (e); }
 
 void MIDIButton::mouseDown (const juce::MouseEvent&)
 {

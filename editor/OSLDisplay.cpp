@@ -18,14 +18,14 @@ OSLDisplay::OSLDisplay (KV7AudioProcessor& processor, juce::AudioProcessorValueT
     settings.addDisplayModeListener (this);
     // A change between reading the mode and registering is caught here.
     pendingMode = settings.getDisplayMode();
-    startTimer (timerIntervalMs);
+    startRefreshing();
 }
 
 OSLDisplay::~OSLDisplay()
 {
     // Once this returns no notification is running or can arrive.
     settings.removeDisplayModeListener (this);
-    stopTimer();
+    stopRefreshing();
     for (auto& [mode, screen] : screens)
         juce::Desktop::getInstance().getAnimator().cancelAnimation (screen.get(), false);
 }

@@ -2,6 +2,7 @@
 
 #include "core/SettingsListeners.h"
 #include "editor/DisplayScreen.h"
+#include "editor/RefreshClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,13 +15,12 @@ class KV7Settings;
 
 // The panel's small screen: one page per display mode (0 loading, 1 the
 // crowd), cross-faded when the engine changes the mode. The mode change
-// arrives on the audio thread and only stores the new mode; a 33 ms timer on
-// the message thread carries out the fade, so nothing reaches a display
+// arrives on the audio thread and only stores the new mode; a tick of the
+// editor's refresh clock carries out the fade, so nothing reaches a display
 // that no longer exists.
-class OSLDisplay : public juce::Component, private DisplayModeListener, private juce::Timer
+class OSLDisplay : public juce::Component, private DisplayModeListener, private RefreshClock::Client
 {
 public:
-    static constexpr int timerIntervalMs = 33;
     static constexpr int fadeMs = 100;
     static constexpr int noMode = -1;
 
@@ -32,7 +32,7 @@ public:
 
     void resized() override;
 
-    // Any thread: remembers the mode for the next timer tick.
+    // Any thread: remembers the mode for the next tick.
     void displayModeChanged (int mode) override;
     // Shows the mode that arrived last, if it differs (message thread).
     void timerCallback() override;

@@ -15,6 +15,14 @@ namespace ostinel::layout
 // The panel's size in logical pixels; every image is drawn at double resolution.
 inline constexpr int panelWidth = 800;
 inline constexpr int panelHeight = 650;
+// The picture behind every control, drawn over the whole panel.
+inline constexpr std::string_view backgroundImage = "BG_x2.png";
+
+// Mouse travel: a knob's whole range takes knobDragPixels of vertical drag
+// (the clappers knob: clappers::knobDragPixels), and a drag of more than
+// flickPixels sets a two-position switch.
+inline constexpr int knobDragPixels = 150;
+inline constexpr int flickPixels = 5;
 
 struct Bounds
 {
@@ -120,6 +128,7 @@ inline constexpr int trackEndMargin = 32;
 namespace clappers
 {
 inline constexpr Bounds knob{8, 10, 110, 115};
+inline constexpr int knobDragPixels = 70;
 inline constexpr int ringCentreX = 63;
 inline constexpr int ringCentreY = 63;
 inline constexpr int ringRadius = 60;
@@ -137,23 +146,86 @@ inline constexpr std::array<Point, 8> targetCentres{
     {{10, 35}, {21, 20}, {36, 9}, {54, 4}, {72, 4}, {90, 9}, {105, 20}, {116, 35}}};
 } // namespace clappers
 
-// The row of sixteen step buttons, in the row's own coordinates.
+// The row of sixteen step buttons, in the row's own coordinates. Each
+// button draws a frame of the button strip (up, pressed) and one of the light
+// strip (off, then brighter with each level).
 namespace steps
 {
 inline constexpr int count = 16;
 inline constexpr int pitch = 30;
 inline constexpr Bounds button{0, 0, 30, 44};
 inline constexpr Bounds light{8, 1, 14, 14};
+inline constexpr std::string_view buttonImage = "step_button.png";
+inline constexpr std::string_view lightImage = "LED.png";
 } // namespace steps
 
-// The trigger pad's face, in the pad's own coordinates.
+// The trigger pad's face, in the pad's own coordinates: a press counts the
+// more the nearer it is to the centre of the hit area, nothing from the
+// radius on. The pad draws its unlit face, the lit face over it while it
+// flashes, and a frame of the overlay strip (up, pressed) on top.
 namespace pad
 {
 inline constexpr Bounds hitArea{11, 6, 93, 44};
-}
+inline constexpr int radius = 50;
+inline constexpr std::string_view unlitImage = "Trig_Unlit.png";
+inline constexpr std::string_view litImage = "Trig_Lit.png";
+inline constexpr std::string_view overlayImage = "Trigger_alpha.png";
+} // namespace pad
+
+// The speech bubble beside a control: the body holds the text with
+// textPadding beside it (and textDrop above it) and is twice the font height
+// high; a margin all round the body holds the arrow, whose tip stands
+// arrowLength from the body and whose base is at most arrowBase wide. A target
+// much longer than high (or higher than wide) takes the bubble on its long
+// sides when one of them has roomSlack more room than the bubble needs.
+namespace bubble
+{
+inline constexpr int margin = 15;
+inline constexpr int textPadding = 18;
+inline constexpr int textDrop = 2;
+inline constexpr int arrowLength = 10;
+inline constexpr int arrowBase = 15;
+inline constexpr int roomSlack = 20;
+} // namespace bubble
+
+// The display's crowd page, in the page's coordinates. A clapper is a circle
+// at its stereo position between the side margins, whose inner and outer
+// rings swell as it claps. The room is drawn in perspective: its front edge
+// one pixel inside the page, its back wall inset by backWallInset from top
+// and bottom and by up to perspectiveInset from each side (the more, the
+// nearer that side is to the page's edge), with rounded corners. The echo's
+// room reaches deeper, by up to echoDepth with the decay. A narrow crowd's
+// room holds its clappers with a gap on each side that grows with the spread.
+namespace crowd
+{
+inline constexpr int clapperMargin = 10;
+inline constexpr int clapperRadius = 5;
+inline constexpr int innerSwell = 2;
+inline constexpr int outerSwell = 8;
+inline constexpr int backWallInset = 16;
+inline constexpr int perspectiveInset = 20;
+inline constexpr int echoDepth = 30;
+inline constexpr int roomCorner = 2;
+inline constexpr int narrowGap = 5;
+inline constexpr int narrowGapPerSpread = 60;
+} // namespace crowd
+
+// The display's loading page, in the page's coordinates: the message in a
+// box from textTop down that is textShortening shorter than the page, over a
+// bar inset by barInset on both sides.
+namespace loading
+{
+inline constexpr int textTop = 20;
+inline constexpr int textShortening = 10;
+inline constexpr int barInset = 20;
+inline constexpr int barY = 40;
+inline constexpr int barHeight = 10;
+} // namespace loading
 
 // The four sound buttons of the selector row, in the row's coordinates; the
 // row is 40 high, so the lowest 5 pixels of each 45-pixel button are hidden.
+// Each button draws its unlit body, its lit body over it, and a frame of its
+// label strip (unselected, selected).
 namespace sounds
 {
 struct Button
@@ -161,11 +233,18 @@ struct Button
     std::string_view name;
     int x;
     int width;
+    std::string_view labelImage;
+    std::string_view unlitImage;
+    std::string_view litImage;
 };
 
 inline constexpr int height = 45;
 inline constexpr int visibleHeight = 40;
-inline constexpr std::array<Button, 4> buttons{
-    {{"Basic", 0, 77}, {"Bright", 77, 68}, {"Soft", 145, 68}, {"Snap", 213, 77}}};
+inline constexpr std::array<Button, 4> buttons{{
+    {"Basic", 0, 77, "basic.png", "basic_unlit.png", "basic_lit.png"},
+    {"Bright", 77, 68, "bright.png", "bright_unlit.png", "bright_lit.png"},
+    {"Soft", 145, 68, "soft.png", "soft_unlit.png", "soft_lit.png"},
+    {"Snap", 213, 77, "snap.png", "snap_unlit.png", "snap_lit.png"},
+}};
 } // namespace sounds
 } // namespace ostinel::layout

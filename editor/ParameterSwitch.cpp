@@ -6,36 +6,23 @@ ParameterSwitch::ParameterSwitch (juce::AudioProcessorValueTreeState& tree, cons
     , parameterID (id)
     , parameter (tree.getParameter (id))
     , filmStrip (std::move (image), frameCount)
+    , gesture (parameter)
 {
     // Every ID the editor binds exists; a wrong one leaves an inert switch.
     jassert (parameter != nullptr);
     if (filmStrip.isValid())
         setSize (filmStrip.getShownWidth(), filmStrip.getShownHeight());
     parameters.addParameterListener (parameterID, this);
-    startTimer (timerIntervalMs);
+    startRefreshing();
 }
 
-ParameterSwitch::~ParameterSwitch()
-{
-    stopTimer();
-    parameters.removeParameterListener (parameterID, this);
-    if (gestureOpen)
-        parameter->endChangeGesture();
-}
+ParameterSwitch::~ParameterSwitch() { parameters.removeParameterListener (parameterID, this); }
 
 float ParameterSwitch::currentValue() const { return parameter != nullptr ? parameter->getValue() : 0.0f; }
 
 float ParameterSwitch::defaultValue() const { return parameter != nullptr ? parameter->getDefaultValue() : 0.0f; }
 
-void ParameterSwitch::beginGesture()
-{
-    if (parameter == nullptr)
-        return;
-    if (gestureOpen)
-        parameter->endChangeGesture();
-    parameter->beginChangeGesture();
-    gestureOpen = true;
-}
+void ParameterSwitch::beginGesture() { gesture.begin(); }
 
 void ParameterSwitch::setValueNotifyingHost (float value)
 {
@@ -43,13 +30,7 @@ void ParameterSwitch::setValueNotifyingHost (float value)
         parameter->setValueNotifyingHost (value);
 }
 
-void ParameterSwitch::mouseUp (const juce::MouseEvent&)
-{
-    if (!gestureOpen)
-        return;
-    parameter->endChangeGesture();
-    gestureOpen = false;
-}
+void ParameterSwitch::mouseUp (const juce::MouseEvent&) { gesture.end(); }
 
 void ParameterSwitch::paint (juce::Graphics& g)
 {
@@ -62,11 +43,11 @@ void ParameterSwitch::paint (juce::Graphics& g)
 void ParameterSwitch::parameterChanged (const juce::String&, float)
 {
     // Any thread: no component is touched here.
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void ParameterSwitch::timerCallback()
 {
-    if (repaintPending.exchange (false))
+    if (takeRepaintRequest())
         repaint();
 }

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "editor/ChangeGesture.h"
 #include "editor/FilmStrip.h"
+#include "editor/RefreshClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <atomic>
 
 // What the film-strip switches share: a parameter found by ID in the tree,
 // a frame per step painted at half size from the top-left corner, one change
 // gesture per press, and repaints that a parameter change (on any thread)
-// only requests: a 33 ms timer on the message thread carries them out.
+// only requests: the editor's refresh clock carries them out.
 class ParameterSwitch : public juce::Component,
                         private juce::AudioProcessorValueTreeState::Listener,
-                        private juce::Timer
+                        private RefreshClock::Client
 {
 public:
-    static constexpr int timerIntervalMs = 33;
-
     ~ParameterSwitch() override;
 
     const juce::String& getParameterID() const { return parameterID; }
@@ -45,6 +43,5 @@ private:
     juce::String parameterID;
     juce::RangedAudioParameter* parameter;
     FilmStrip filmStrip;
-    bool gestureOpen = false;
-    std::atomic<bool> repaintPending{false};
+    ChangeGesture gesture;
 };

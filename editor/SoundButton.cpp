@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-SoundButton::SoundButton (juce::Image label, juce::Image unlit, juce::Image lit)
+SoundButton::SoundButton (FilmStrip label, juce::Image unlit, juce::Image lit)
     : labelStrip (std::move (label))
     , unlitImage (std::move (unlit))
     , litImage (std::move (lit))
 {
     setSize (unlitImage.getWidth() / 2, unlitImage.getHeight() / 2);
-    startTimer (timerIntervalMs);
+    requestRepaint();
+    // The clock keeps ticking while idle (one flag test per tick): a selection
+    // changed by automation on another thread must still be painted.
+    startRefreshing();
 }
 
 void SoundButton::setSelected (bool shouldBeSelected)
@@ -25,29 +28,23 @@ void SoundButton::startFlash()
 
 float SoundButton::litLevel() const { return std::min (1.0f, flash * 0.4f + (isSelected() ? 0.8f : 0.0f)); }
 
-void SoundButton::requestRepaint()
-{
-    // The timer keeps running while idle (one flag test per tick): a selection
-    // changed by automation on another thread must still be painted.
-    repaintPending.store (true, std::memory_order_release);
-}
-
 void SoundButton::paint (juce::Graphics& g)
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
+    // Every image is drawn at half size over the whole button.
+    const auto drawWhole = [&g, this] (const juce::Image& image)
+    { g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight()); };
 
     g.setOpacity (1.0f);
-    g.drawImage (unlitImage, 0, 0, w, h, 0, 0, 2 * w, 2 * h);
+    drawWhole (unlitImage);
 
     if (const auto level = litLevel(); level > 0.0f)
     {
         g.setOpacity (level);
-        g.drawImage (litImage, 0, 0, w, h, 0, 0, 2 * w, 2 * h);
+        drawWhole (litImage);
         g.setOpacity (1.0f);
     }
 
-    g.drawImage (labelStrip, 0, 0, w, h, 0, isSelected() ? 2 * h : 0, 2 * w, 2 * h);
+    labelStrip.drawFrame (g, isSelected() ? 1 : 0, getLocalBounds());
 }
 
 void SoundButton::mouseDown (const juce::MouseEvent&)
@@ -61,9 +58,9 @@ void SoundButton::timerCallback()
     if (flash > 0.0f)
     {
         flash = std::max (0.0f, flash - flashDecay);
-        repaintPending.store (true, std::memory_order_release);
+        requestRepaint();
     }
 
-    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+    if (takeRepaintRequest())
         repaint();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/FilmStrip.h"
+#include "editor/RefreshClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -8,8 +11,8 @@
 // One button of the sound selector: a body that glows when selected and
 // flashes when a clap of its sound plays, and a label strip (unselected,
 // selected). Selection changes may arrive on any thread: they only store a
-// flag and ask for a repaint, which a 33 ms timer carries out.
-class SoundButton : public juce::Component, private juce::Timer
+// flag and ask for a repaint, which the editor's refresh clock carries out.
+class SoundButton : public juce::Component, private RefreshClock::Client
 {
 public:
     class Listener
@@ -19,11 +22,11 @@ public:
         virtual void soundButtonClicked (SoundButton*) = 0;
     };
 
-    static constexpr int timerIntervalMs = 33;
-    // The flash lost per timer tick: a flash fades in six ticks.
+    // The flash lost per tick: a flash fades in six ticks.
     static constexpr float flashDecay = 1.0f / 6.0f;
 
-    SoundButton (juce::Image labelStrip, juce::Image unlitImage, juce::Image litImage);
+    // The label strip's frames: unselected, selected.
+    SoundButton (FilmStrip labelStrip, juce::Image unlitImage, juce::Image litImage);
 
     void addListener (Listener* listener) { listeners.insert (listener); }
     void removeListener (Listener* listener) { listeners.erase (listener); }
@@ -40,17 +43,14 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    // One timer tick (tests call it to step the fade).
+    // One tick of the refresh clock (tests call it to step the fade).
     void timerCallback() override;
 
 private:
-    void requestRepaint();
-
-    juce::Image labelStrip;
+    FilmStrip labelStrip;
     juce::Image unlitImage;
     juce::Image litImage;
     std::atomic<bool> selected{false};
-    std::atomic<bool> repaintPending{true};
     float flash = 0.0f;
     std::unordered_set<Listener*> listeners;
 };

@@ -2,32 +2,19 @@
 
 #include "core/KV7AudioProcessor.h"
 #include "core/ParameterIDs.h"
+#include "editor/ChangeGesture.h"
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
-
-namespace
-{
-struct ButtonImages
-{
-    const char* label;
-    const char* unlit;
-    const char* lit;
-};
-
-constexpr ButtonImages images[]{{"basic.png", "basic_unlit.png", "basic_lit.png"},
-                                {"bright.png", "bright_unlit.png", "bright_lit.png"},
-                                {"soft.png", "soft_unlit.png", "soft_lit.png"},
-                                {"snap.png", "snap_unlit.png", "snap_lit.png"}};
-} // namespace
 
 SoundSelector::SoundSelector (juce::AudioProcessorValueTreeState& tree, KV7AudioProcessor& p)
     : parameters (tree)
     , processor (p)
 {
-    for (const auto& set : images)
+    for (const auto& key : ostinel::layout::sounds::buttons)
     {
-        auto button = std::make_unique<SoundButton> (EditorImages::get (set.label), EditorImages::get (set.unlit),
-                                                     EditorImages::get (set.lit));
+        auto button =
+            std::make_unique<SoundButton> (EditorImages::filmStrip (key.labelImage), EditorImages::get (key.unlitImage),
+                                           EditorImages::get (key.litImage));
         button->addListener (this);
         addAndMakeVisible (*button);
         buttons.push_back (std::move (button));
@@ -72,11 +59,7 @@ void SoundSelector::soundButtonClicked (SoundButton* button)
             if (buttons[static_cast<size_t> (i)].get() == button)
                 v = static_cast<float> (i) / 3.0f;
 
-    // One gesture per click, so a host recording automation keeps it.
-    auto* sound = parameters.getParameter (ParamIDs::sound);
-    sound->beginChangeGesture();
-    sound->setValueNotifyingHost (v);
-    sound->endChangeGesture();
+    ChangeGesture::write (*parameters.getParameter (ParamIDs::sound), v);
 }
 
 void SoundSelector::noteTriggered (int sound)

@@ -15,13 +15,18 @@ juce::String stepID (int pattern, int step)
 {
     return ParamIDs::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
 }
+
+juce::Rectangle<int> shifted (ostinel::layout::Bounds bounds, int dx)
+{
+    return {bounds.x + dx, bounds.y, bounds.width, bounds.height};
+}
 } // namespace
 
 StepButtons::StepButtons (juce::AudioProcessorValueTreeState& tree, KV7AudioProcessor& p)
     : parameters (tree)
     , processor (p)
-    , buttonImage (EditorImages::get ("step_button.png"))
-    , lightImage (EditorImages::get ("LED.png"))
+    , buttonStrip (EditorImages::filmStrip (steps::buttonImage))
+    , lightStrip (EditorImages::filmStrip (steps::lightImage))
 {
     for (int pat = 0; pat < Sequencer::numPatterns; ++pat)
         for (int step = 0; step < Sequencer::numSteps; ++step)
@@ -37,7 +42,8 @@ StepButtons::StepButtons (juce::AudioProcessorValueTreeState& tree, KV7AudioProc
 
     pattern = static_cast<int> (parameters.getRawParameterValue (ParamIDs::pattern)->load());
     rhythmOn = parameters.getRawParameterValue (ParamIDs::autoRhythm)->load() > 0.0f;
-    startTimer (timerIntervalMs);
+    requestRepaint();
+    startRefreshing();
 }
 
 StepButtons::~StepButtons()
@@ -83,19 +89,12 @@ int StepButtons::lightFrame (int step) const
 
 void StepButtons::paint (juce::Graphics& g)
 {
-    const auto buttonFrameHeight = buttonImage.getHeight() / 2;
-    const auto lightFrameHeight = lightImage.getHeight() / 5;
-
+    // The strips clamp the frame: a level above the brightest shows the brightest.
     for (int i = 0; i < steps::count; ++i)
     {
         const auto x = steps::pitch * i;
-        const auto buttonFrame = i == pressedStep ? 1 : 0;
-        g.drawImage (buttonImage, x + steps::button.x, steps::button.y, steps::button.width, steps::button.height, 0,
-                     buttonFrame * buttonFrameHeight, buttonImage.getWidth(), buttonFrameHeight);
-
-        const auto lightFrame = juce::jlimit (0, 4, this->lightFrame (i));
-        g.drawImage (lightImage, x + steps::light.x, steps::light.y, steps::light.width, steps::light.height, 0,
-                     lightFrame * lightFrameHeight, lightImage.getWidth(), lightFrameHeight);
+        buttonStrip.drawFrame (g, i == pressedStep ? 1 : 0, shifted (steps::button, x));
+        lightStrip.drawFrame (g, lightFrame (i), shifted (steps::light, x));
     }
 }
 
@@ -162,6 +161,6 @@ void StepButtons::parameterChanged (const juce::String& parameterID, float newVa
 
 void StepButtons::timerCallback()
 {
-    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+    if (takeRepaintRequest())
         repaint();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/FilmStrip.h"
+#include "editor/RefreshClock.h"
 #include "rhythm/Sequencer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,16 +15,14 @@ class KV7AudioProcessor;
 // Each button shows the step's level in its light; the step being played is
 // one frame brighter. A press sets the step (shift 3, control 2, alt 1, none
 // toggles between 0 and accent + 1) and a drag paints that level over every
-// step it passes. Callbacks from the audio thread only raise a flag; a 33 ms
-// timer repaints.
+// step it passes. Callbacks from the audio thread only raise a flag; the
+// editor's refresh clock repaints.
 class StepButtons : public juce::Component,
                     private juce::AudioProcessorValueTreeState::Listener,
                     private Sequencer::Listener,
-                    private juce::Timer
+                    private RefreshClock::Client
 {
 public:
-    static constexpr int timerIntervalMs = 33;
-
     StepButtons (juce::AudioProcessorValueTreeState& parameters, KV7AudioProcessor& processor);
     ~StepButtons() override;
 
@@ -48,19 +48,17 @@ private:
     void sequencerTriggered (Sequencer&, int, int) override {}
     void sequencerChanged (Sequencer&) override { requestRepaint(); }
 
-    void requestRepaint() { repaintPending.store (true, std::memory_order_release); }
     int stepLevel (int step) const;
     void writeStep (int step, float normalised);
     int playingStep() const;
 
     juce::AudioProcessorValueTreeState& parameters;
     KV7AudioProcessor& processor;
-    juce::Image buttonImage;
-    juce::Image lightImage;
+    FilmStrip buttonStrip;
+    FilmStrip lightStrip;
     // Plain values of step_<pattern>_<step>, read while painting.
     std::array<std::array<std::atomic<float>*, Sequencer::numSteps>, Sequencer::numPatterns> stepValues{};
     std::atomic<float>* accentValue = nullptr;
-    std::atomic<bool> repaintPending{true};
     int lastPaintedStep = 0;
     float paintValue = 0.0f;
     std::atomic<int> pattern{0};

@@ -1,31 +1,25 @@
 #include "editor/TSButton.h"
 
-#include "prefs/Preferences.h"
-
 #include <algorithm>
 #include <vector>
 
 TSButton::TSButton (juce::Image image, int frameCount, juce::RangedAudioParameter* boundParameter)
-    : filmStrip (std::move (image), frameCount)
+    : PopupControl ({Tooltip::below, /* hoverNeedsEnabled */ true, /* opensOnlyUnderPointer */ true})
+    , filmStrip (std::move (image), frameCount)
     , parameter (boundParameter)
+    , gesture (boundParameter)
 {
     if (filmStrip.isValid())
         setSize (filmStrip.getShownWidth(), filmStrip.getShownHeight());
     if (parameter != nullptr)
         parameter->addListener (this);
-    startTimer (timerIntervalMs);
+    startRefreshing();
 }
 
 TSButton::~TSButton()
 {
-    stopTimer();
     if (parameter != nullptr)
-    {
         parameter->removeListener (this);
-        if (gestureOpen)
-            parameter->endChangeGesture();
-    }
-    popup.reset();
 }
 
 void TSButton::addListener (Listener* listener)
@@ -50,7 +44,7 @@ void TSButton::tellListeners (Call call)
 void TSButton::setLatched (bool on)
 {
     latched = on;
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 int TSButton::frameToShow() const
@@ -74,7 +68,7 @@ void TSButton::mouseDown (const juce::MouseEvent&)
     if (!isEnabled() || pressed)
         return;
 
-    popup.reset();
+    hideTooltip();
     pressed = true;
     if (parameter == nullptr)
     {
@@ -82,18 +76,16 @@ void TSButton::mouseDown (const juce::MouseEvent&)
     }
     else
     {
-        parameter->beginChangeGesture();
-        gestureOpen = true;
+        gesture.begin();
         const float value = juce::ModifierKeys::currentModifiers.isCommandDown() ? parameter->getDefaultValue()
                             : parameter->getValue() > 0.5f                       ? 0.0f
                                                                                  : 1.0f;
         parameter->setValueNotifyingHost (value);
     }
 
-    if (showPopupOnClick || showPopupOnHover)
-        requestPopup();
+    requestPopupForPress();
     tellListeners ([this] (Listener& l) { l.buttonPressed (*this); });
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void TSButton::mouseUp (const juce::MouseEvent&)
@@ -103,65 +95,24 @@ void TSButton::mouseUp (const juce::MouseEvent&)
         return;
 
     pressed = false;
-    if (gestureOpen)
-    {
-        parameter->endChangeGesture();
-        gestureOpen = false;
-    }
+    gesture.end();
     tellListeners ([this] (Listener& l) { l.buttonReleased (*this); });
-    repaintPending.store (true);
+    requestRepaint();
 }
 
-void TSButton::mouseMove (const juce::MouseEvent& e)
+juce::String TSButton::popupText() const
 {
-    // Removing a bubble makes the framework send a move without movement to
-    // the control under the pointer; taking it for a real one would bring the
-    // bubble straight back after its hide timer.
-    const auto position = e.getScreenPosition();
-    if (lastHoverPosition == position)
-        return;
-    lastHoverPosition = position;
-
-    if (!showPopupOnHover || !isEnabled())
-        return;
-    if (popup == nullptr)
-        requestPopup();
-    else if (popupHideDelayMs != -1)
-        popup->startTimer (popupHideDelayMs);
-}
-
-void TSButton::mouseExit (const juce::MouseEvent&) { popup.reset(); }
-
-void TSButton::hideTooltip() { popup.reset(); }
-
-void TSButton::requestPopup()
-{
-    if (popup != nullptr || !juce::SharedResourcePointer<Preferences>()->getTooltips())
-        return;
-    juce::MessageManager::callAsync (
-        [button = juce::Component::SafePointer<TSButton> (this)]
-        {
-            if (button != nullptr && button->isMouseOver())
-                button->openPopup();
-        });
-}
-
-void TSButton::openPopup()
-{
-    const auto text = tooltipText.isNotEmpty() ? tooltipText
-                      : parameter != nullptr   ? parameter->getName (1024)
-                                               : juce::String();
-    popup = Tooltip::open (*this, popupPlacement, text);
+    return tooltipText.isNotEmpty() ? tooltipText : parameter != nullptr ? parameter->getName (1024) : juce::String();
 }
 
 void TSButton::parameterValueChanged (int, float)
 {
     // Any thread: no component is touched here.
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void TSButton::timerCallback()
 {
-    if (repaintPending.exchange (false))
+    if (takeRepaintRequest())
         repaint();
 }

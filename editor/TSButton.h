@@ -1,14 +1,12 @@
 #pragma once
 
+#include "editor/ChangeGesture.h"
 #include "editor/FilmStrip.h"
-#include "editor/Tooltip.h"
-#include "editor/TooltipOwner.h"
+#include "editor/PopupControl.h"
+#include "editor/RefreshClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <memory>
-#include <optional>
 #include <unordered_set>
 
 // A push button drawn from a film strip (frames: 0 normal, 1 pressed, 2 on;
@@ -17,7 +15,7 @@
 // every press and that its owner may set. Bound to a parameter it shows the
 // parameter as on above 0.5, and a press toggles it (control resets it to
 // its default) inside one change gesture that the release closes.
-class TSButton : public TooltipOwner, private juce::AudioProcessorParameter::Listener, private juce::Timer
+class TSButton : public PopupControl, private juce::AudioProcessorParameter::Listener, private RefreshClock::Client
 {
 public:
     class Listener
@@ -27,8 +25,6 @@ public:
         virtual void buttonPressed (TSButton&) {}
         virtual void buttonReleased (TSButton&) {}
     };
-
-    static constexpr int timerIntervalMs = 33;
 
     TSButton (juce::Image filmStrip, int frameCount, juce::RangedAudioParameter* parameter = nullptr);
     ~TSButton() override;
@@ -43,18 +39,10 @@ public:
 
     // The popup text; when empty the bound parameter's name is shown.
     void setTooltipText (const juce::String& text) { tooltipText = text; }
-    void setShowPopupOnClick (bool show) { showPopupOnClick = show; }
-    void setShowPopupOnHover (bool show) { showPopupOnHover = show; }
-    void setPopupHideDelayMs (int milliseconds) { popupHideDelayMs = milliseconds; }
-    Tooltip* getPopup() const { return popup.get(); }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-
-    void hideTooltip() override;
 
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
@@ -62,24 +50,16 @@ private:
     void timerCallback() override;
 
     int frameToShow() const;
-    void requestPopup();
-    void openPopup();
+    juce::String popupText() const override;
     template <typename Call>
     void tellListeners (Call call);
 
     FilmStrip filmStrip;
     juce::RangedAudioParameter* parameter;
-    std::atomic<bool> repaintPending{false};
     bool pressed = false;
-    bool gestureOpen = false;
+    // Open on the parameter from press to release.
+    ChangeGesture gesture;
     bool latched = false;
     juce::String tooltipText;
-    bool showPopupOnClick = false;
-    bool showPopupOnHover = false;
-    int popupHideDelayMs = 2000;
     std::unordered_set<Listener*> listeners;
-    std::unique_ptr<Tooltip> popup;
-    // Where the last mouse move over the control happened.
-    std::optional<juce::Point<int>> lastHoverPosition;
-    int popupPlacement = Tooltip::below;
 };

@@ -1,36 +1,27 @@
 #include "editor/TSKnob.h"
 
 #include "editor/DetentDragSpace.h"
-#include "prefs/Preferences.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-bool tooltipsEnabled() { return juce::SharedResourcePointer<Preferences>()->getTooltips(); }
-} // namespace
-
 TSKnob::TSKnob (juce::Image image, int frameCount, juce::RangedAudioParameter& boundParameter)
-    : filmStrip (std::move (image), frameCount)
+    : PopupControl ({Tooltip::left | Tooltip::right})
+    , filmStrip (std::move (image), frameCount)
     , parameter (boundParameter)
     , currentValue (boundParameter.getValue())
+    , gesture (&boundParameter)
 {
     if (filmStrip.isValid())
         setSize (filmStrip.getShownWidth(), filmStrip.getShownHeight());
     parameter.addListener (this);
-    startTimer (timerIntervalMs);
+    startRefreshing();
 }
 
 TSKnob::~TSKnob()
 {
-    stopTimer();
     parameter.removeListener (this);
     endDrag();
-    // A knob removed while held still closes the gesture it opened.
-    if (gestureOpen)
-        parameter.endChangeGesture();
-    popup.reset();
 }
 
 void TSKnob::addDetent (double value)
@@ -64,29 +55,24 @@ void TSKnob::paint (juce::Graphics& g)
 
 void TSKnob::mouseDown (const juce::MouseEvent& e)
 {
-    popup.reset();
+    hideTooltip();
     // A second press without a release (another touch) first closes the
     // gesture of the previous one.
-    if (gestureOpen)
+    if (gesture.isOpen())
     {
         endDrag();
-        parameter.endChangeGesture();
-        gestureOpen = false;
+        gesture.end();
     }
 
     resetGesture = juce::ModifierKeys::currentModifiers.isCommandDown();
     if (!isEnabled())
         return;
 
-    parameter.beginChangeGesture();
-    gestureOpen = true;
+    gesture.begin();
     if (resetGesture)
         parameter.setValueNotifyingHost (parameter.getDefaultValue());
 
-    // The hide timer starts only on a later mouse move, so the popup stays up
-    // while the knob is held.
-    if (showPopupOnClick || showPopupOnHover)
-        requestPopup();
+    requestPopupForPress();
 
     if (resetGesture)
         return;
@@ -116,10 +102,9 @@ void TSKnob::mouseDrag (const juce::MouseEvent& e)
 
 void TSKnob::mouseUp (const juce::MouseEvent&)
 {
-    if (!gestureOpen)
+    if (!gesture.isOpen())
         return;
-    parameter.endChangeGesture();
-    gestureOpen = false;
+    gesture.end();
 
     // The framework brings the pointer back inside the knob and shows it;
     // then it goes back where the drag began.
@@ -137,63 +122,22 @@ void TSKnob::endDrag()
     dragSource.reset();
 }
 
-void TSKnob::mouseMove (const juce::MouseEvent& e)
-{
-    // Removing a bubble makes the framework send a move without movement to
-    // the control under the pointer; taking it for a real one would bring the
-    // bubble straight back after its hide timer.
-    const auto position = e.getScreenPosition();
-    if (lastHoverPosition == position)
-        return;
-    lastHoverPosition = position;
-
-    if (!showPopupOnHover)
-        return;
-    if (popup == nullptr)
-        requestPopup();
-    else if (popupHideDelayMs != -1)
-        popup->startTimer (popupHideDelayMs);
-}
-
-void TSKnob::mouseExit (const juce::MouseEvent&) { popup.reset(); }
-
-void TSKnob::hideTooltip() { popup.reset(); }
-
-void TSKnob::requestPopup()
-{
-    if (popup != nullptr || !tooltipsEnabled())
-        return;
-    // Posted even from a mouse callback, so the bubble joins the component
-    // tree outside the current event.
-    juce::MessageManager::callAsync (
-        [knob = juce::Component::SafePointer<TSKnob> (this)]
-        {
-            if (knob != nullptr)
-                knob->openPopup();
-        });
-}
-
-void TSKnob::openPopup() { popup = Tooltip::open (*this, popupPlacement, popupText()); }
-
 juce::String TSKnob::popupText() const { return parameter.getName (1024) + ": " + parameter.getCurrentValueAsText(); }
 
 void TSKnob::parameterValueChanged (int, float newValue)
 {
     // Any thread: no component is touched here.
     currentValue.store (newValue);
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void TSKnob::timerCallback()
 {
-    if (popup != nullptr && !isMouseOverOrDragging())
-        popup.reset();
+    if (getPopup() != nullptr && !isMouseOverOrDragging())
+        hideTooltip();
 
-    // Clearing the flag first keeps a change that arrives meanwhile for the
-    // next tick.
-    if (!repaintPending.exchange (false))
+    if (!takeRepaintRequest())
         return;
-    if (popup != nullptr)
-        popup->setText (popupText());
+    updatePopupText();
     repaint();
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "editor/ChangeGesture.h"
 #include "editor/FilmStrip.h"
-#include "editor/Tooltip.h"
-#include "editor/TooltipOwner.h"
+#include "editor/PanelLayout.h"
+#include "editor/PopupControl.h"
+#include "editor/RefreshClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,13 +20,11 @@
 // parameter's name and value beside the knob.
 //
 // Parameter changes may arrive on the audio or host thread: they only store
-// the value and raise a flag, and a 33 ms timer on the message thread
-// repaints, so automation repaints at most 30 times a second.
-class TSKnob : public TooltipOwner, private juce::AudioProcessorParameter::Listener, private juce::Timer
+// the value and raise a flag, and the editor's refresh clock repaints.
+class TSKnob : public PopupControl, private juce::AudioProcessorParameter::Listener, private RefreshClock::Client
 {
 public:
-    static constexpr int timerIntervalMs = 33;
-    // Drag space taken by each detent's sticky zone (15 px at 150 px per range).
+    // Drag space taken by each detent's sticky zone (15 px of the panel's 150 px per range).
     static constexpr double detentWidth = 0.1;
     // The drag becomes this much finer with the shift key.
     static constexpr double fineFactor = 0.125;
@@ -36,24 +35,14 @@ public:
     // Adds a sticky value (normalised, 0…1).
     void addDetent (double value);
 
-    // Vertical mouse travel for the whole range (at least 1 pixel).
+    // Vertical mouse travel for the whole range (at least 1 pixel; the
+    // panel's knob travel unless set).
     void setDragPixels (int pixels);
-    void setShowPopupOnClick (bool show) { showPopupOnClick = show; }
-    void setShowPopupOnHover (bool show) { showPopupOnHover = show; }
-    // How long a hover popup stays after the last mouse move; -1 keeps it.
-    void setPopupHideDelayMs (int milliseconds) { popupHideDelayMs = milliseconds; }
-
-    // The value popup while one is shown.
-    Tooltip* getPopup() const { return popup.get(); }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-
-    void hideTooltip() override;
 
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
@@ -62,21 +51,16 @@ private:
 
     // The value the film strip shows: discrete parameters on their step.
     double shownValue() const;
-    void requestPopup();
-    void openPopup();
-    juce::String popupText() const;
+    juce::String popupText() const override;
     void endDrag();
 
-    static_assert (std::atomic<double>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+    static_assert (std::atomic<double>::is_always_lock_free);
 
     FilmStrip filmStrip;
     juce::RangedAudioParameter& parameter;
     const juce::NormalisableRange<double> displayRange{0.0, 1.0};
     juce::Point<int> dragStartScreenPosition;
-    bool showPopupOnClick = false;
-    bool showPopupOnHover = false;
-    int popupHideDelayMs = 2000;
-    int dragPixels = 70;
+    int dragPixels = ostinel::layout::knobDragPixels;
     // Written by the parameter callback on any thread.
     std::atomic<double> currentValue;
     double dragValue = 0.0;
@@ -84,13 +68,8 @@ private:
     std::vector<double> detents;
     // The current press wrote the default and ignores the drag.
     bool resetGesture = false;
-    // A change gesture is open on the parameter (from press to release).
-    bool gestureOpen = false;
+    // Open on the parameter from press to release.
+    ChangeGesture gesture;
     // The mouse source moving the knob without bounds, while a drag is live.
     std::optional<juce::MouseInputSource> dragSource;
-    std::atomic<bool> repaintPending{false};
-    std::unique_ptr<Tooltip> popup;
-    // Where the last mouse move over the control happened.
-    std::optional<juce::Point<int>> lastHoverPosition;
-    int popupPlacement = Tooltip::left | Tooltip::right;
 };

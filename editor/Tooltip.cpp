@@ -2,14 +2,17 @@
 
 #include "editor/BubblePath.h"
 #include "editor/EditorFonts.h"
+#include "editor/PanelLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace shape = ostinel::layout::bubble;
+
 Tooltip::Tooltip (TooltipOwner& ownerComponent, int allowedPlacements)
     : owner (ownerComponent)
     , placements (allowedPlacements)
-    , font (EditorFonts::plain ("Helvetica", 13.0f))
+    , font (EditorFonts::bubble())
 {
     setAlwaysOnTop (true);
     setInterceptsMouseClicks (false, false);
@@ -47,12 +50,13 @@ void Tooltip::setText (const juce::String& newText)
 
 void Tooltip::reposition()
 {
-    // 1. Body and whole size: the text's width plus 18 by twice the font height.
-    const int contentWidth = static_cast<int> (std::ceil (font.getStringWidthFloat (text))) + 18;
+    // 1. Body and whole size: the text's width plus its padding by twice the
+    // font height.
+    const int contentWidth = static_cast<int> (std::ceil (font.getStringWidthFloat (text))) + shape::textPadding;
     const int contentHeight = static_cast<int> (font.getHeight() * 2.0f);
-    body = {margin, margin, contentWidth, contentHeight};
-    const int totalWidth = contentWidth + 2 * margin;
-    const int totalHeight = contentHeight + 2 * margin;
+    body = {shape::margin, shape::margin, contentWidth, contentHeight};
+    const int totalWidth = contentWidth + 2 * shape::margin;
+    const int totalHeight = contentHeight + 2 * shape::margin;
 
     // 2, 3. The owner and the room around it, in the parent's space (through
     // any transform on the way), or on the screen without a parent.
@@ -79,12 +83,13 @@ void Tooltip::reposition()
     int spaceRight = room (right, available.getRight() - target.getRight());
 
     // 5. Long targets prefer the long sides.
-    if (target.getWidth() > target.getHeight() * 2 && (spaceAbove > totalHeight + 20 || spaceBelow > totalHeight + 20))
+    const int neededHeight = totalHeight + shape::roomSlack;
+    const int neededWidth = totalWidth + shape::roomSlack;
+    if (target.getWidth() > target.getHeight() * 2 && (spaceAbove > neededHeight || spaceBelow > neededHeight))
     {
         spaceLeft = spaceRight = 0;
     }
-    else if (target.getWidth() < target.getHeight() / 2 &&
-             (spaceLeft > totalWidth + 20 || spaceRight > totalWidth + 20))
+    else if (target.getWidth() < target.getHeight() / 2 && (spaceLeft > neededWidth || spaceRight > neededWidth))
     {
         spaceAbove = spaceBelow = 0;
     }
@@ -98,12 +103,12 @@ void Tooltip::reposition()
         if (spaceAbove >= spaceBelow)
         {
             anchor.y = target.getY();
-            arrowTip.y = body.getBottom() + 10;
+            arrowTip.y = body.getBottom() + shape::arrowLength;
         }
         else
         {
             anchor.y = target.getBottom();
-            arrowTip.y = body.getY() - 10;
+            arrowTip.y = body.getY() - shape::arrowLength;
         }
     }
     else
@@ -113,12 +118,12 @@ void Tooltip::reposition()
         if (spaceLeft > spaceRight)
         {
             anchor.x = target.getX();
-            arrowTip.x = body.getRight() + 10;
+            arrowTip.x = body.getRight() + shape::arrowLength;
         }
         else
         {
             anchor.x = target.getRight();
-            arrowTip.x = body.getX() - 10;
+            arrowTip.x = body.getX() - shape::arrowLength;
         }
     }
 
@@ -129,15 +134,15 @@ void Tooltip::reposition()
     // pointing at the target.
     if (parent != nullptr)
     {
-        const int overhang = bounds.getRight() - margin - parent->getWidth();
+        const int overhang = bounds.getRight() - shape::margin - parent->getWidth();
         if (overhang > 0)
         {
             bounds.translate (-overhang, 0);
             arrowTip.x += overhang;
         }
-        else if (bounds.getX() + margin < 0)
+        else if (bounds.getX() + shape::margin < 0)
         {
-            const int shift = -margin - bounds.getX();
+            const int shift = -shape::margin - bounds.getX();
             bounds.translate (shift, 0);
             arrowTip.x -= shift;
         }
@@ -156,7 +161,8 @@ void Tooltip::paint (juce::Graphics& g)
     g.setOrigin (body.getPosition());
     g.setFont (font);
     g.setColour (findColour (juce::TooltipWindow::textColourId));
-    g.drawFittedText (text, 0, 2, body.getWidth(), body.getHeight() - 2, juce::Justification::centred, 1);
+    g.drawFittedText (text, 0, shape::textDrop, body.getWidth(), body.getHeight() - shape::textDrop,
+                      juce::Justification::centred, 1);
 }
 
 void Tooltip::timerCallback()

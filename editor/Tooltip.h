@@ -20,9 +20,6 @@ public:
         right = juce::BubbleComponent::right
     };
 
-    // The margin around the body that holds the arrow.
-    static constexpr int margin = 15;
-
     Tooltip (TooltipOwner& owner, int placements);
     ~Tooltip() override;
 

@@ -7,26 +7,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pad = ostinel::layout::pad;
+
 namespace
 {
-constexpr auto hitArea = ostinel::layout::pad::hitArea;
-const juce::Point<int> centre{hitArea.x + hitArea.width / 2, hitArea.y + hitArea.height / 2};
+const juce::Point<int> centre{pad::hitArea.x + pad::hitArea.width / 2, pad::hitArea.y + pad::hitArea.height / 2};
 } // namespace
 
 TriggerPad::TriggerPad (KV7AudioProcessor& p)
     : processor (p)
-    , overlayImage (EditorImages::get ("Trigger_alpha.png"))
-    , unlitImage (EditorImages::get ("Trig_Unlit.png"))
-    , litImage (EditorImages::get ("Trig_Lit.png"))
+    , unlitImage (EditorImages::get (pad::unlitImage))
+    , litImage (EditorImages::get (pad::litImage))
+    , overlay (EditorImages::filmStrip (pad::overlayImage))
 {
-    setSize (overlayImage.getWidth() / 2, overlayImage.getHeight() / 4);
-    startTimer (timerIntervalMs);
+    setSize (overlay.getShownWidth(), overlay.getShownHeight());
+    startRefreshing();
 }
 
 float TriggerPad::closeness (juce::Point<int> position)
 {
     const auto distance = std::trunc (static_cast<float> (centre.getDistanceFrom (position)));
-    return std::max (0.0f, 1.0f - distance / radius);
+    return std::max (0.0f, 1.0f - distance / static_cast<float> (pad::radius));
 }
 
 int TriggerPad::velocityAt (juce::Point<int> position) { return static_cast<int> (closeness (position) * 127.0f); }
@@ -41,13 +42,13 @@ void TriggerPad::mouseDown (const juce::MouseEvent& e)
     pressed = true;
     holdTime = 0.1f;
     flashLevel = flashLevelAt (position);
-    repaintPending = true;
+    requestRepaint();
 }
 
 void TriggerPad::mouseUp (const juce::MouseEvent&)
 {
     pressed = false;
-    repaintPending = true;
+    requestRepaint();
 }
 
 void TriggerPad::timerCallback()
@@ -57,10 +58,10 @@ void TriggerPad::timerCallback()
     else if (flashLevel > 0.0f)
     {
         flashLevel = std::max (0.0f, flashLevel - 1.0f / 6.0f);
-        repaintPending = true;
+        requestRepaint();
     }
 
-    if (repaintPending.exchange (false))
+    if (takeRepaintRequest())
         repaint();
 }
 
@@ -77,7 +78,5 @@ void TriggerPad::paint (juce::Graphics& g)
         g.setOpacity (1.0f);
     }
 
-    const auto frameHeight = overlayImage.getHeight() / 2;
-    g.drawImage (overlayImage, 0, 0, getWidth(), getHeight(), 0, pressed ? frameHeight : 0, overlayImage.getWidth(),
-                 frameHeight);
+    overlay.drawFrame (g, pressed ? 1 : 0, getLocalBounds());
 }

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/FilmStrip.h"
+#include "editor/RefreshClock.h"
 
-#include <atomic>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class KV7AudioProcessor;
 
 // The round pad that plays one clap of the current sound: the nearer the
 // click to the centre, the louder the clap and the brighter the flash. The
 // flash holds for 0.1 s and fades over 0.2 s.
-class TriggerPad : public juce::Component, private juce::Timer
+class TriggerPad : public juce::Component, private RefreshClock::Client
 {
 public:
-    static constexpr int timerIntervalMs = 33;
-    static constexpr float radius = 50.0f;
-
     explicit TriggerPad (KV7AudioProcessor& processor);
 
     // The velocity and flash level of a press at a position in the pad.
@@ -28,18 +26,17 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    // One timer tick (tests call it to step the flash).
+    // One tick of the refresh clock (tests call it to step the flash).
     void timerCallback() override;
 
 private:
     static float closeness (juce::Point<int> position);
 
     KV7AudioProcessor& processor;
-    juce::Image overlayImage;
     juce::Image unlitImage;
     juce::Image litImage;
+    FilmStrip overlay;
     bool pressed = false;
-    std::atomic<bool> repaintPending{false};
     float flashLevel = 0.0f;
     float holdTime = 0.0f;
 };
