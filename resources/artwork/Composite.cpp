@@ -22,8 +22,6 @@ void drawFrame (juce::Graphics& g, const juce::Image& strip, int frames, int fra
                  frameHeight);
 }
 
-int framesOf (std::string_view name) { return findImage (name)->frames; }
-
 // The frame a control shows for its parameter's default value.
 int defaultFrame (std::string_view parameterId, int frames)
 {
@@ -52,7 +50,7 @@ void drawSoundSelector (juce::Graphics& g, const std::vector<NamedImage>& set, l
             g.drawImage (lit, x, row.y, lit.getWidth() / 2, lit.getHeight() / 2, 0, 0, lit.getWidth(), lit.getHeight());
             g.setOpacity (1.0f);
         }
-        drawFrame (g, imageNamed (set, prefix + ".png"), 2, i == selected ? 1 : 0, x, row.y);
+        drawFrame (g, imageNamed (set, prefix + ".png"), frameCount (prefix + ".png"), i == selected ? 1 : 0, x, row.y);
     }
     g.restoreState();
 }
@@ -64,9 +62,9 @@ void drawSteps (juce::Graphics& g, const std::vector<NamedImage>& set, layout::B
     for (int i = 0; i < layout::steps::count; ++i)
     {
         const auto x = row.x + i * layout::steps::pitch;
-        drawFrame (g, imageNamed (set, "step_button.png"), 2, 0, x, row.y);
-        drawFrame (g, imageNamed (set, "LED.png"), 5, Sequencer::defaultStepLevel (i), x + layout::steps::light.x,
-                   row.y + layout::steps::light.y);
+        drawFrame (g, imageNamed (set, "step_button.png"), frameCount ("step_button.png"), 0, x, row.y);
+        drawFrame (g, imageNamed (set, "LED.png"), frameCount ("LED.png"), Sequencer::defaultStepLevel (i),
+                   x + layout::steps::light.x, row.y + layout::steps::light.y);
     }
     g.restoreState();
 }
@@ -96,26 +94,24 @@ juce::Image composePanel (const std::vector<NamedImage>& set, int scale)
         case Control::verticalSwitch:
         case Control::accentSwitch:
         {
-            const auto frames = framesOf (p.image);
+            const auto frames = frameCount (p.image);
             drawFrame (g, imageNamed (set, p.image), frames, defaultFrame (p.parameterId, frames), b.x, b.y);
             break;
         }
         case Control::clappers:
         {
-            const auto frames = framesOf (p.image);
+            const auto frames = frameCount (p.image);
             drawFrame (g, imageNamed (set, p.image), frames, defaultFrame (p.parameterId, frames),
                        b.x + layout::clappers::knob.x, b.y + layout::clappers::knob.y);
             break;
         }
         case Control::displayShine:
-            drawFrame (g, imageNamed (set, p.image), 1, 0, b.x, b.y);
-            break;
         case Control::menuButton:
-            drawFrame (g, imageNamed (set, p.image), 2, 0, b.x, b.y);
+            drawFrame (g, imageNamed (set, p.image), frameCount (p.image), 0, b.x, b.y);
             break;
         case Control::triggerPad:
-            drawFrame (g, imageNamed (set, "Trig_Unlit.png"), 1, 0, b.x, b.y);
-            drawFrame (g, imageNamed (set, "Trigger_alpha.png"), 2, 0, b.x, b.y);
+            drawFrame (g, imageNamed (set, "Trig_Unlit.png"), frameCount ("Trig_Unlit.png"), 0, b.x, b.y);
+            drawFrame (g, imageNamed (set, "Trigger_alpha.png"), frameCount ("Trigger_alpha.png"), 0, b.x, b.y);
             break;
         case Control::soundSelector:
             drawSoundSelector (g, set, b);
