@@ -41,6 +41,13 @@ KV7AudioProcessor::KV7AudioProcessor()
     sequencer.addListener (this);
     applyVolume();
     outputGain.setCurrentAndTargetValue (outputGainTarget.load (std::memory_order_relaxed));
+
+    // Hosts prepare a processor before it plays, and loading waits for that
+    // so that a plug-in scan decodes nothing. The Standalone is prepared only
+    // once an audio device runs: it loads at once, so its claps are ready
+    // when a device is chosen.
+    if (wrapperType == wrapperType_Standalone)
+        startLoadingLibrary();
 }
 
 KV7AudioProcessor::~KV7AudioProcessor()
@@ -50,19 +57,24 @@ KV7AudioProcessor::~KV7AudioProcessor()
 }
 
 //==============================================================================
+void KV7AudioProcessor::startLoadingLibrary()
+{
+    if (sampleManager->getState() != SampleManager::notLoaded)
+        return;
+
+    if (initThread == nullptr)
+    {
+        // The selected clap type loads first (0 for a fresh instance).
+        initThread = std::make_unique<InitThread> (*sampleManager, settings.getSoundIndex());
+        initThreadForParameters.store (initThread.get());
+    }
+
+    initThread->startThread();
+}
+
 void KV7AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    if (sampleManager->getState() == SampleManager::notLoaded)
-    {
-        if (initThread == nullptr)
-        {
-            // The selected clap type loads first (0 for a fresh instance).
-            initThread = std::make_unique<InitThread> (*sampleManager, settings.getSoundIndex());
-            initThreadForParameters.store (initThread.get());
-        }
-
-        initThread->startThread();
-    }
+    startLoadingLibrary();
 
     voicePool.prepareToPlay (maximumBlockSize, sampleRate);
     preparedBlockSize.store (std::max (0, maximumBlockSize), std::memory_order_relaxed);
@@ -75,10 +87,12 @@ void KV7AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     // 50 ms ramp; the current value jumps to the target.
     outputGain.reset (sampleRate, 0.05);
     outputGain.setCurrentAndTargetValue (outputGainTarget.load (std::memory_order_relaxed));
+    audioRunning.store (true, std::memory_order_relaxed);
 }
 
 void KV7AudioProcessor::releaseResources()
 {
+    audioRunning.store (false, std::memory_order_relaxed);
     if (initThread != nullptr)
         initThread->signalThreadShouldExit();
 }

@@ -31,6 +31,9 @@ public:
     const juce::String getName() const override { return JucePlugin_Name; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
+    // Between prepareToPlay and releaseResources: in the Standalone, whether
+    // an audio device is running (any thread).
+    bool isAudioRunning() const noexcept { return audioRunning.load (std::memory_order_relaxed); }
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -94,6 +97,9 @@ private:
     // (once, at most offlineLoadTimeoutMs), so an export made right after
     // opening a project has every clap.
     void waitForLibraryWhenOffline();
+    // Starts decoding the library in the background unless it is loaded or
+    // loading (message or audio-device thread, never both at once).
+    void startLoadingLibrary();
     // How many samples of a block of this length may be written (audio thread).
     int writableLength (int numSamples) const noexcept;
 
@@ -114,6 +120,7 @@ private:
     // The host index of `volume`, whose change sets outputGainTarget.
     int volumeIndex = -1;
     std::atomic<bool> hostPlaying{false};
+    std::atomic<bool> audioRunning{false};
     // Set when an offline wait ran out of time: later blocks do not wait again.
     std::atomic<bool> offlineWaitTimedOut{false};
     std::atomic<int> previewSamplesLeft{0};

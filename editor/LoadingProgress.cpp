@@ -26,6 +26,14 @@ void LoadingProgress::loadStateChanged (int newState)
     requestRepaint();
 }
 
+void LoadingProgress::setNoAudioDevice (bool none)
+{
+    if (none == noAudioDevice)
+        return;
+    noAudioDevice = none;
+    repaint();
+}
+
 int LoadingProgress::fillWidth (float progress, int pageWidth)
 {
     return static_cast<int> (std::trunc (progress * static_cast<float> (pageWidth - 2 * page::barInset)));
@@ -46,6 +54,7 @@ void LoadingProgress::paint (juce::Graphics& g)
     const auto w = getWidth();
     const auto h = getHeight();
     const auto text = sampleManager.getState() == SampleManager::failed ? sampleManager.getErrorMessage()
+                      : noAudioDevice                                   ? juce::String (noAudioDeviceText)
                                                                         : juce::String ("LOADING...");
     g.setColour (colour());
     g.drawFittedText (text, juce::Rectangle<int> (0, page::textTop, w, h - page::textShortening),

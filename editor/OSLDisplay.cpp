@@ -4,11 +4,15 @@
 #include "editor/ClapperVisualization.h"
 #include "editor/LoadingProgress.h"
 
-OSLDisplay::OSLDisplay (KV7AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters)
-    : settings (processor.getSettings())
+OSLDisplay::OSLDisplay (KV7AudioProcessor& processorIn, juce::AudioProcessorValueTreeState& parameters)
+    : processor (processorIn)
+    , settings (processorIn.getSettings())
+    , standalone (processorIn.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     , currentMode (settings.getDisplayMode())
 {
-    screens[0] = std::make_unique<LoadingProgress> (processor.getSampleManager());
+    auto loading = std::make_unique<LoadingProgress> (processor.getSampleManager());
+    loadingPage = loading.get();
+    screens[0] = std::move (loading);
     screens[1] = std::make_unique<ClapperVisualization> (processor, parameters);
     for (auto& [mode, screen] : screens)
         addChildComponent (*screen);
@@ -46,7 +50,18 @@ void OSLDisplay::displayModeChanged (int mode) { pendingMode.store (mode, std::m
 
 void OSLDisplay::timerCallback()
 {
-    const auto mode = pendingMode.exchange (noMode, std::memory_order_acq_rel);
+    if (standalone)
+        if (const bool none = !processor.isAudioRunning(); none != showingNoAudioDevice)
+        {
+            showingNoAudioDevice = none;
+            loadingPage->setNoAudioDevice (none);
+            // Once a device runs, the engine's mode is shown again.
+            pendingMode.store (none ? 0 : settings.getDisplayMode(), std::memory_order_release);
+        }
+
+    auto mode = pendingMode.exchange (noMode, std::memory_order_acq_rel);
+    if (showingNoAudioDevice && mode != noMode)
+        mode = 0;
     if (mode != noMode && mode != currentMode)
         showMode (mode);
 }

@@ -12,9 +12,11 @@
 
 class KV7AudioProcessor;
 class KV7Settings;
+class LoadingProgress;
 
 // The panel's small screen: one page per display mode (0 loading, 1 the
-// crowd), cross-faded when the engine changes the mode. The mode change
+// crowd), cross-faded when the engine changes the mode. In the Standalone,
+// while no audio device runs, the loading page says so whatever the mode. The mode change
 // arrives on the audio thread and only stores the new mode; a tick of the
 // editor's refresh clock carries out the fade, so nothing reaches a display
 // that no longer exists.
@@ -40,8 +42,12 @@ public:
 private:
     void showMode (int mode);
 
+    KV7AudioProcessor& processor;
     KV7Settings& settings;
+    const bool standalone;
+    bool showingNoAudioDevice = false;
     int currentMode;
     std::atomic<int> pendingMode{noMode};
     std::unordered_map<int, std::unique_ptr<DisplayScreen>> screens;
+    LoadingProgress* loadingPage = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 #include "support/FakePlayHead.h"
+#include "support/FixtureLibrary.h"
 #include "support/MessageLoop.h"
 
 #include "core/KV7AudioProcessor.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -459,6 +461,54 @@ TEST (Display, LoadingBarAndFailedLoad)
     }
     EXPECT_GT (inkedRows, 25);
     EXPECT_TRUE (missing.getErrorMessage().startsWith ("Missing file:"));
+}
+
+// The Standalone is prepared only once an audio device runs: without one it
+// loads its claps all the same and its display says why nothing plays.
+TEST (Display, TheStandaloneWithoutAnAudioDeviceLoadsAndSaysSo)
+{
+    ScopedTemporaryPreferences prefs;
+    const juce::TemporaryFile library;
+    writeFixtureLibrary (library.getFile(), 8, [] (int, int, int) { return 0.25f; });
+    SampleManager::setDefaultDataFileOverride (library.getFile());
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto standalone = std::make_unique<KV7AudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    SampleManager::setDefaultDataFileOverride (absentLibrary());
+
+    auto& manager = standalone->getSampleManager();
+    ASSERT_TRUE (manager.waitUntilLoadingEnds (20000));
+    EXPECT_EQ (manager.getState(), SampleManager::loaded);
+
+    auto editor = openEditor (*standalone);
+    auto& display = editor->getGUI().getDisplay();
+    auto* page = dynamic_cast<LoadingProgress*> (display.getScreen (0));
+    ASSERT_NE (page, nullptr);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool noDevice;
+    } steps[]{
+        {"no device yet", [] {}, true},
+        {"a device starts", [&] { standalone->prepareToPlay (48000.0, 512); }, false},
+        {"the device stops", [&] { standalone->releaseResources(); }, true},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        display.timerCallback();
+        EXPECT_EQ (page->showsNoAudioDevice(), step.noDevice) << step.what;
+        if (step.noDevice)
+        {
+            EXPECT_EQ (display.getCurrentMode(), 0) << step.what;
+        }
+    }
+
+    editor.reset();
+    standalone.reset();
 }
 
 TEST (Display, RoomGeometry)

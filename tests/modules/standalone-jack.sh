@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Standalone on JACK: a JACK server with its dummy driver runs, the
+# Standalone (told to use JACK) opens its ports, loads its claps from a small
+# library of the test's own, and a click on the trigger pad is heard on its
+# outputs (recorded with jack_rec). Needs an X display with a window manager
+# (run-with-window-manager.sh), jackd, jack_lsp, jack_rec and xdotool.
+#
+# Usage: standalone-jack.sh STANDALONE FIXTURE_WRITER
+set -uo pipefail
+standalone="${1:?usage: standalone-jack.sh STANDALONE FIXTURE_WRITER}"
+writer="${2:?}"
+
+for tool in jackd jack_lsp jack_rec xdotool; do
+    command -v "$tool" >/dev/null || { echo "standalone-jack: $tool is not installed"; exit 77; }
+done
+
+work="$(mktemp -d)"
+server="ostinel-test-$$"
+export JACK_DEFAULT_SERVER="$server" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME/.config" "$XDG_DATA_HOME/Tesselby/Ostinel"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A per-user library of short loud clicks, so the pad's clap is plain to see.
+"$writer" "$XDG_DATA_HOME/Tesselby/Ostinel/OSLData.bin" || { echo "cannot write the fixture library"; exit 1; }
+
+# The Standalone's saved device choice: JACK, the dummy driver's ports.
+cat >"$HOME/.config/Ostinel.settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
+  </VALUE>
+</PROPERTIES>
+XML
+
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$standalone" >"$work/standalone.log" 2>&1 &
+pids+=($!)
+
+ports=""
+for _ in $(seq 1 150); do
+    ports="$(jack_lsp 2>/dev/null | grep -i '^ostinel:' | grep -i out)"
+    [ "$(echo "$ports" | grep -c .)" -ge 2 ] && break
+    sleep 0.1
+done
+if [ "$(echo "$ports" | grep -c .)" -lt 2 ]; then
+    echo "FAIL: the Standalone opened no JACK outputs"; jack_lsp; tail -5 "$work/standalone.log"; exit 1
+fi
+echo "JACK outputs: $(echo "$ports" | tr '\n' ' ')"
+
+# The panel fills the window below its title bar; the pad's centre is at
+# (151, 451) of the 800 x 650 panel.
+window="$(xdotool search --sync --onlyvisible --name Ostinel | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+sleep 2 # the library loads (a few hundred kilobytes)
+# shellcheck disable=SC2046
+jack_rec -f "$work/out.wav" -d 3 -b 16 $(echo "$ports" | head -2) >"$work/rec.log" 2>&1 &
+rec=$!
+sleep 1
+xdotool mousemove --sync $((X + 151)) $((Y + HEIGHT - 650 + 451)) click 1
+wait "$rec"
+
+# Any non-zero sample after the header is sound.
+sound="$(tail -c +1025 "$work/out.wav" | tr -d '\0' | wc -c)"
+if [ "$sound" -lt 100 ]; then
+    echo "FAIL: no clap on the JACK outputs after a click on the pad"; tail -5 "$work/standalone.log"; exit 1
+fi
+echo "the Standalone on JACK: ports open, the pad's clap recorded ($sound bytes of sound)"
