@@ -85,7 +85,7 @@ inline constexpr std::array placements{
     Placement{Control::accentSwitch, "accent", "acc_switch.png", {648, 554, 75, 72}},
     Placement{Control::soundSelector, "sound", "", {255, 436, 290, 40}},
     Placement{Control::stepButtons, "", "", {160, 563, 480, 45}},
-    Placement{Control::midiButton, "auto_rhythm", "", {32, 595, 41, 21}},
+    Placement{Control::midiButton, "", "", {32, 595, 41, 21}},
     Placement{Control::clappers, "clappers", "Clapper_x2.png", {339, 279, 126, 126}},
     Placement{Control::displayShine, "", "display_shine.png", {256, 86, 288, 132}},
     Placement{Control::triggerPad, "", "", {94, 420, 114, 62}},
@@ -158,6 +158,14 @@ inline constexpr Bounds light{8, 1, 14, 14};
 inline constexpr std::string_view buttonImage = "step_button.png";
 inline constexpr std::string_view lightImage = "LED.png";
 } // namespace steps
+
+// The MIDI drag area's pressed shade, inside the frame the background draws
+// around the area.
+namespace midi
+{
+inline constexpr float pressedInset = 1.0f;
+inline constexpr float pressedCorner = 2.5f;
+} // namespace midi
 
 // The trigger pad's face, in the pad's own coordinates: a press counts the
 // more the nearer it is to the centre of the hit area, nothing from the
