@@ -86,7 +86,7 @@ inline constexpr std::array placements{
     Placement{Control::soundSelector, "sound", "", {255, 436, 290, 40}},
     Placement{Control::stepButtons, "", "", {160, 563, 480, 45}},
     Placement{Control::midiButton, "", "", {32, 595, 41, 21}},
-    Placement{Control::clappers, "clappers", "Clapper_x2.png", {339, 279, 126, 126}},
+    Placement{Control::clappers, "clappers", "Clapper_x2.png", {337, 279, 126, 126}},
     Placement{Control::displayShine, "", "display_shine.png", {256, 86, 288, 132}},
     Placement{Control::triggerPad, "", "", {94, 420, 114, 62}},
     Placement{Control::hiddenTarget, "close_mic_balance", "", {83, 236, 37, 9}, {}, 0, 0.0f},
