@@ -1,7 +1,8 @@
 #include "editor/MIDIButton.h"
 
 #include "core/KV7Settings.h"
-#include "core/ParameterIDs.h"
+#include "editor/EditorColours.h"
+#include "editor/PanelLayout.h"
 #include "rhythm/PatternMidi.h"
 
 MIDIButton::MIDIButton (juce::AudioProcessorValueTreeState& tree, const KV7Settings& engineSettings,
@@ -13,33 +14,23 @@ MIDIButton::MIDIButton (juce::AudioProcessorValueTreeState& tree, const KV7Setti
     , exportFile (file)
 {
     setShowPopupOnHover (true);
-    parameters.addParameterListener (ParamIDs::autoRhythm, this);
-    if (const auto* value = parameters.getRawParameterValue (ParamIDs::autoRhythm))
-        rhythmOn.store (value->load() > 0.0f);
-    applyEnabledState();
-    startRefreshing();
 }
 
-MIDIButton::~MIDIButton() { parameters.removeParameterListener (ParamIDs::autoRhythm, this); }
-
-void MIDIButton::parameterChanged (const juce::String& parameterID, float newValue)
+void MIDIButton::paint (juce::Graphics& g)
 {
-    // Host automation calls this on the audio thread: only the flag is
-    // stored there, and the refresh clock applies it.
-    if (parameterID != ParamIDs::autoRhythm)
+    if (!pressed)
         return;
-    rhythmOn.store (newValue > 0.0f);
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        applyEnabledState();
+    namespace midi = ostinel::layout::midi;
+    g.setColour (EditorColours::pressedShade);
+    g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (midi::pressedInset), midi::pressedCorner);
 }
 
-void MIDIButton::timerCallback() { applyEnabledState(); }
-
-void MIDIButton::applyEnabledState()
+void MIDIButton::setPressed (bool shouldBePressed)
 {
-    const bool on = rhythmOn.load();
-    if (isEnabled() != on)
-        setEnabled (on);
+    if (pressed == shouldBePressed)
+        return;
+    pressed = shouldBePressed;
+    repaint();
 }
 
 // The hint also comes when the pointer enters, before any move.
@@ -48,13 +39,13 @@ void MIDIButton::mouseEnter (const juce::MouseEvent& e) { mouseMove (e); }
 void MIDIButton::mouseDown (const juce::MouseEvent&)
 {
     hideTooltip();
-    applyEnabledState();
     fileReady = false;
-    // Disabled (here or in a parent), or a drag of the file is still under
-    // way and a host may be reading it: leave the file alone.
+    // Disabled (in a parent), or a drag of the file is still under way and a
+    // host may be reading it: leave the file alone.
     if (!isEnabled() || exportFile.isHeld())
         return;
 
+    setPressed (true);
     const auto pattern = PatternMidi::fromParameters (parameters, settings.getTempo(), settings.getTimeSigNumerator(),
                                                       settings.getTimeSigDenominator());
     // Nothing is reported when the file cannot be written, but neither is a
@@ -63,6 +54,8 @@ void MIDIButton::mouseDown (const juce::MouseEvent&)
     if (fileReady)
         startDrag();
 }
+
+void MIDIButton::mouseUp (const juce::MouseEvent&) { setPressed (false); }
 
 void MIDIButton::mouseDrag (const juce::MouseEvent&)
 {
@@ -79,10 +72,19 @@ void MIDIButton::startDrag()
     // The file stays held until the framework reports the end of the drag.
     // The hold is taken first, because where the drag blocks (Windows) the
     // report comes before the call returns.
+    // The drag may end without a release reaching the button, so its end
+    // also lifts the pressed state (if the button is still there).
     auto& file = exportFile;
     const int token = file.beginDrag();
-    const bool started = juce::DragAndDropContainer::performExternalDragDropOfFiles (
-        {dragItemFor (file.getFile())}, true, this, [&file, token] { file.endDrag (token); });
+    const juce::Component::SafePointer<MIDIButton> self (this);
+    const bool started =
+        juce::DragAndDropContainer::performExternalDragDropOfFiles ({dragItemFor (file.getFile())}, true, this,
+                                                                    [&file, token, self]
+                                                                    {
+                                                                        file.endDrag (token);
+                                                                        if (self != nullptr)
+                                                                            self->setPressed (false);
+                                                                    });
     if (!started)
         file.endDrag (token);
 }

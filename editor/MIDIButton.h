@@ -1,12 +1,9 @@
 #pragma once
 
 #include "editor/PopupControl.h"
-#include "editor/RefreshClock.h"
 #include "rhythm/PatternExportFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <atomic>
 
 class KV7Settings;
 
@@ -14,27 +11,30 @@ class KV7Settings;
 // host's arrangement. A press writes one bar of the pattern (clap type, slide,
 // host tempo and time signature included) as a MIDI file and starts an
 // operating-system drag of it; a drag after the press starts it again. The
-// button is enabled exactly while "auto_rhythm" is on, and paints nothing:
-// its surroundings belong to the panel that holds it. Hovering shows a hint
-// beside it that goes after a while.
-class MIDIButton : public PopupControl,
-                   private juce::AudioProcessorValueTreeState::Listener,
-                   private RefreshClock::Client
+// pattern is exported whether or not the rhythm is on or the transport runs:
+// the file holds the pattern, not what plays. The button paints only a
+// shade over its area while pressed: its frame and lettering belong to the
+// panel that holds it. Hovering shows a hint beside it that goes after a
+// while.
+class MIDIButton : public PopupControl
 {
 public:
     static constexpr const char* hintText = "Drag MIDI file to host sequencer.";
 
     MIDIButton (juce::AudioProcessorValueTreeState& parameters, const KV7Settings& settings,
                 PatternExportFile& exportFile = PatternExportFile::shared());
-    ~MIDIButton() override;
 
     // Whether the last press wrote the file (and so may start drags).
     bool isFileReady() const { return fileReady; }
+    // Whether the button shows its pressed state.
+    bool isPressed() const { return pressed; }
     Tooltip* getTooltip() const { return getPopup(); }
 
+    void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
 
     // What the drag hands over for a file: a file URI on Linux (the drag
     // carries a text/uri-list, where a space must be written %20), the plain
@@ -42,17 +42,14 @@ public:
     static juce::String dragItemFor (const juce::File& file);
 
 private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
     juce::String popupText() const override { return hintText; }
 
-    void applyEnabledState();
     void startDrag();
+    void setPressed (bool shouldBePressed);
 
     juce::AudioProcessorValueTreeState& parameters;
     const KV7Settings& settings;
     PatternExportFile& exportFile;
     bool fileReady = false;
-    // Written by the parameter listener on any thread, applied on the message thread.
-    std::atomic<bool> rhythmOn{false};
+    bool pressed = false;
 };

@@ -68,16 +68,16 @@ struct Placement
 inline constexpr std::array placements{
     Placement{Control::horizontalSwitch, "close_mic_balance", "horiz_switch.png", {118, 225, 60, 48}},
     Placement{Control::midKnob, "ambience_level", "MidKnob_x2.png", {129, 267, 50, 60}},
-    Placement{Control::bigKnob, "slop", "BigKnob_x2.png", {259, 257, 65, 75}},
-    Placement{Control::bigKnob, "spread", "BigKnob_x2.png", {481, 257, 65, 75}, {0.25, 0.75}, 2},
+    Placement{Control::bigKnob, "slop", "BigKnob_x2.png", {263, 257, 65, 75}},
+    Placement{Control::bigKnob, "spread", "BigKnob_x2.png", {476, 257, 65, 75}, {0.25, 0.75}, 2},
     Placement{Control::midKnob, "pan", "MidKnob_x2.png", {579, 235, 50, 60}, {0.5}, 1},
     Placement{Control::midKnob, "tilt", "MidKnob_x2.png", {564, 344, 50, 60}, {0.5}, 1},
     Placement{Control::verticalSwitch, "auto_rhythm", "on_button.png", {27, 536, 29, 42}},
-    Placement{Control::bigKnob, "auto_velocity", "BigKnob_x2.png", {259, 336, 65, 75}, {0.6667}, 1},
+    Placement{Control::bigKnob, "auto_velocity", "BigKnob_x2.png", {263, 336, 65, 75}, {0.6667}, 1},
     Placement{Control::midKnob, "slide", "MidKnob_x2.png", {720, 558, 50, 60}, {0.5}, 1},
     Placement{Control::midKnob, "decay", "MidKnob_x2.png", {79, 344, 50, 60}},
     Placement{Control::midKnob, "echo_level", "MidKnob_x2.png", {179, 344, 50, 60}},
-    Placement{Control::bigKnob, "pitch", "BigKnob_x2.png", {481, 336, 65, 75}, {0.5}, 1},
+    Placement{Control::bigKnob, "pitch", "BigKnob_x2.png", {476, 336, 65, 75}, {0.5}, 1},
     Placement{Control::bigKnob, "volume", "BigKnob_x2.png", {668, 225, 65, 75}, {0.7}, 1},
     Placement{Control::midKnob, "mid_gain", "MidKnob_x2.png", {628, 344, 50, 60}},
     Placement{Control::midKnob, "comp", "MidKnob_x2.png", {691, 344, 50, 60}},
@@ -85,8 +85,8 @@ inline constexpr std::array placements{
     Placement{Control::accentSwitch, "accent", "acc_switch.png", {648, 554, 75, 72}},
     Placement{Control::soundSelector, "sound", "", {255, 436, 290, 40}},
     Placement{Control::stepButtons, "", "", {160, 563, 480, 45}},
-    Placement{Control::midiButton, "auto_rhythm", "", {32, 595, 41, 21}},
-    Placement{Control::clappers, "clappers", "Clapper_x2.png", {339, 279, 126, 126}},
+    Placement{Control::midiButton, "", "", {32, 595, 41, 21}},
+    Placement{Control::clappers, "clappers", "Clapper_x2.png", {337, 279, 126, 126}},
     Placement{Control::displayShine, "", "display_shine.png", {256, 86, 288, 132}},
     Placement{Control::triggerPad, "", "", {94, 420, 114, 62}},
     Placement{Control::hiddenTarget, "close_mic_balance", "", {83, 236, 37, 9}, {}, 0, 0.0f},
@@ -95,6 +95,22 @@ inline constexpr std::array placements{
     Placement{Control::hiddenTarget, "pattern", "", {130, 569, 12, 9}, {}, 0, 1.0f},
     Placement{Control::menuButton, "", "Hamburger_2frames.png", {765, 5, 15, 15}},
     Placement{Control::display, "", "", {262, 92, 276, 120}},
+};
+
+// The engraved sections of the background: a darker field inside a frame
+// line, the title breaking its top edge. The labels printed around the
+// controls stay clear of the frame lines.
+struct Section
+{
+    std::string_view title;
+    Bounds bounds;
+};
+
+inline constexpr std::array sections{
+    Section{"ROOM & ECHO", {16, 200, 234, 212}},
+    Section{"CROWD", {256, 226, 288, 190}},
+    Section{"TONE & OUTPUT", {550, 200, 234, 212}},
+    Section{"RHYTHM", {16, 512, 768, 124}},
 };
 
 // The first child of the given kind bound to the parameter, or of any
@@ -158,6 +174,14 @@ inline constexpr Bounds light{8, 1, 14, 14};
 inline constexpr std::string_view buttonImage = "step_button.png";
 inline constexpr std::string_view lightImage = "LED.png";
 } // namespace steps
+
+// The MIDI drag area's pressed shade, inside the frame the background draws
+// around the area.
+namespace midi
+{
+inline constexpr float pressedInset = 1.0f;
+inline constexpr float pressedCorner = 2.5f;
+} // namespace midi
 
 // The trigger pad's face, in the pad's own coordinates: a press counts the
 // more the nearer it is to the centre of the hit area, nothing from the

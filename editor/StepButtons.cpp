@@ -2,6 +2,8 @@
 
 #include "core/KV7AudioProcessor.h"
 #include "core/ParameterIDs.h"
+#include "editor/ChangeGesture.h"
+#include "editor/EditorColours.h"
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
 
@@ -78,23 +80,38 @@ int StepButtons::stepLevel (int step) const
 int StepButtons::playingStep() const
 {
     auto& sequencer = processor.getSequencer();
-    return processor.isHostPlaying() && sequencer.isEnabled() ? sequencer.getCurrentStep() : -1;
+    const bool playing =
+        rhythmOn.load (std::memory_order_relaxed) && processor.isHostPlaying() && sequencer.isEnabled();
+    return playing ? sequencer.getCurrentStep() : -1;
 }
 
 int StepButtons::lightFrame (int step) const
 {
-    const auto level = rhythmOn.load (std::memory_order_relaxed) ? stepLevel (step) : 0;
+    const auto level = stepLevel (step);
     return step == playingStep() ? level + 1 : level;
 }
 
 void StepButtons::paint (juce::Graphics& g)
 {
     // The strips clamp the frame: a level above the brightest shows the brightest.
+    // Dimmed, a light is the dark lamp with its lit frame faintly over it.
+    const bool dimmed = isDimmed();
     for (int i = 0; i < steps::count; ++i)
     {
         const auto x = steps::pitch * i;
         buttonStrip.drawFrame (g, i == pressedStep ? 1 : 0, shifted (steps::button, x));
-        lightStrip.drawFrame (g, lightFrame (i), shifted (steps::light, x));
+        const auto frame = lightFrame (i);
+        if (dimmed && frame > 0)
+        {
+            lightStrip.drawFrame (g, 0, shifted (steps::light, x));
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOpacity (EditorColours::dimmedLightOpacity);
+            lightStrip.drawFrame (g, frame, shifted (steps::light, x));
+        }
+        else
+        {
+            lightStrip.drawFrame (g, frame, shifted (steps::light, x));
+        }
     }
 }
 
@@ -102,17 +119,15 @@ void StepButtons::writeStep (int step, float normalised)
 {
     const auto pat = juce::jlimit (0, Sequencer::numPatterns - 1, pattern.load (std::memory_order_relaxed));
     if (auto* parameter = parameters.getParameter (stepID (pat, step)))
-        parameter->setValueNotifyingHost (normalised);
+        ChangeGesture::write (*parameter, normalised);
 }
 
 void StepButtons::mouseDown (const juce::MouseEvent& e)
 {
     const auto step = stepAt (juce::roundToInt (e.position.x));
     pressedStep = step;
-    dragActive = rhythmOn.load (std::memory_order_relaxed);
+    dragActive = true;
     requestRepaint();
-    if (!dragActive)
-        return;
 
     const auto accent = static_cast<int> (accentValue->load());
     const auto level = levelForPress (e.mods, stepLevel (step), accent);
@@ -130,7 +145,7 @@ void StepButtons::mouseDrag (const juce::MouseEvent& e)
         requestRepaint();
     }
 
-    if (!rhythmOn.load (std::memory_order_relaxed) || !dragActive || step == lastPaintedStep)
+    if (!dragActive || step == lastPaintedStep)
         return;
 
     // Fill the steps a fast drag skipped, in increasing order.
@@ -145,6 +160,7 @@ void StepButtons::mouseDrag (const juce::MouseEvent& e)
 void StepButtons::mouseUp (const juce::MouseEvent&)
 {
     pressedStep = -1;
+    dragActive = false;
     requestRepaint();
     processor.updateHostDisplay();
 }

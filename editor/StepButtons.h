@@ -12,11 +12,13 @@
 class KV7AudioProcessor;
 
 // The row of sixteen step buttons that edits the current rhythm pattern.
-// Each button shows the step's level in its light; the step being played is
-// one frame brighter. A press sets the step (shift 3, control 2, alt 1, none
-// toggles between 0 and accent + 1) and a drag paints that level over every
-// step it passes. Callbacks from the audio thread only raise a flag; the
-// editor's refresh clock repaints.
+// Each button shows the step's level in its light; while the rhythm plays,
+// the step being played is one frame brighter. With the rhythm off the
+// lights are dimmed but still show the pattern, and it stays editable. A
+// press sets the step (shift 3, control 2, alt 1, none toggles between 0 and
+// accent + 1) and a drag paints that level over every step it passes; each
+// write is a change gesture of its own. Callbacks from the audio thread only
+// raise a flag; the editor's refresh clock repaints.
 class StepButtons : public juce::Component,
                     private juce::AudioProcessorValueTreeState::Listener,
                     private Sequencer::Listener,
@@ -34,6 +36,8 @@ public:
 
     // The light frame of each step as the row paints it now (tests).
     int lightFrame (int step) const;
+    // Whether the lights are drawn dimmed (the rhythm is off).
+    bool isDimmed() const { return !rhythmOn.load (std::memory_order_relaxed); }
     int getPressedStep() const { return pressedStep; }
 
     void paint (juce::Graphics& g) override;

@@ -56,26 +56,22 @@ void TSKnob::paint (juce::Graphics& g)
 void TSKnob::mouseDown (const juce::MouseEvent& e)
 {
     hideTooltip();
-    // A second press without a release (another touch) first closes the
-    // gesture of the previous one.
-    if (gesture.isOpen())
-    {
-        endDrag();
-        gesture.end();
-    }
+    // A second press without a release (another touch), or a press during a
+    // wheel burst, first closes the gesture that is open.
+    endDrag();
+    gesture.end();
+    wheelBurst = false;
 
-    resetGesture = juce::ModifierKeys::currentModifiers.isCommandDown();
+    resetGesture = false;
     if (!isEnabled())
         return;
 
-    gesture.begin();
-    if (resetGesture)
-        parameter.setValueNotifyingHost (parameter.getDefaultValue());
-
     requestPopupForPress();
-
-    if (resetGesture)
+    if (juce::ModifierKeys::currentModifiers.isCommandDown())
+    {
+        resetToDefault();
         return;
+    }
 
     lastMousePosition = e.position;
     dragValue = DetentDragSpace::fromValue (currentValue.load(), detents, detentWidth);
@@ -87,7 +83,7 @@ void TSKnob::mouseDown (const juce::MouseEvent& e)
 
 void TSKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!dragSource.has_value())
+    if (!dragSource.has_value() || resetGesture)
         return;
 
     double delta = (lastMousePosition.y - e.position.y) / static_cast<double> (dragPixels);
@@ -96,15 +92,16 @@ void TSKnob::mouseDrag (const juce::MouseEvent& e)
 
     dragValue = std::clamp (dragValue + delta, 0.0, DetentDragSpace::length (detents, detentWidth));
     const double value = std::clamp (DetentDragSpace::toValue (dragValue, detents, detentWidth), 0.0, 1.0);
+    if (!gesture.isOpen())
+        gesture.begin();
     parameter.setValueNotifyingHost (static_cast<float> (value));
     lastMousePosition = e.position;
 }
 
 void TSKnob::mouseUp (const juce::MouseEvent&)
 {
-    if (!gesture.isOpen())
-        return;
     gesture.end();
+    wheelBurst = false;
 
     // The framework brings the pointer back inside the knob and shows it;
     // then it goes back where the drag began.
@@ -113,6 +110,55 @@ void TSKnob::mouseUp (const juce::MouseEvent&)
         endDrag();
         juce::Desktop::setMousePosition (dragStartScreenPosition);
     }
+}
+
+// The framework delivers a double-click after the second press.
+void TSKnob::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (isEnabled() && !resetGesture)
+        resetToDefault();
+}
+
+void TSKnob::resetToDefault()
+{
+    resetGesture = true;
+    // The pointer shows again where it is, which is where the press began.
+    endDrag();
+    if (!gesture.isOpen())
+        gesture.begin();
+    parameter.setValueNotifyingHost (parameter.getDefaultValue());
+}
+
+void TSKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // Some systems turn a wheel with shift held into a sideways one.
+    double delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
+    if (wheel.isReversed)
+        delta = -delta;
+    if (!isEnabled() || delta == 0.0)
+        return;
+
+    if (!gesture.isOpen())
+    {
+        gesture.begin();
+        wheelBurst = true;
+    }
+    lastWheelMs = juce::Time::getMillisecondCounter();
+    const bool fine = juce::ModifierKeys::currentModifiers.isShiftDown();
+    parameter.setValueNotifyingHost (static_cast<float> (valueAfterWheel (delta, fine)));
+}
+
+double TSKnob::valueAfterWheel (double delta, bool fine) const
+{
+    const double current = std::clamp (currentValue.load(), 0.0, 1.0);
+    if (!parameter.isDiscrete())
+        return std::clamp (current + delta * wheelRangePerUnit * (fine ? fineFactor : 1.0), 0.0, 1.0);
+
+    // A discrete parameter moves one whole step per event.
+    const auto& range = parameter.getNormalisableRange();
+    const float plain = range.snapToLegalValue (range.convertFrom0to1 (static_cast<float> (current)));
+    const float step = range.interval > 0.0f ? range.interval : 1.0f;
+    return range.convertTo0to1 (range.snapToLegalValue (delta > 0.0 ? plain + step : plain - step));
 }
 
 void TSKnob::endDrag()
@@ -135,6 +181,12 @@ void TSKnob::timerCallback()
 {
     if (getPopup() != nullptr && !isMouseOverOrDragging())
         hideTooltip();
+
+    if (wheelBurst && juce::Time::getMillisecondCounter() - lastWheelMs >= wheelPauseMs)
+    {
+        gesture.end();
+        wheelBurst = false;
+    }
 
     if (!takeRepaintRequest())
         return;

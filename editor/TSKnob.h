@@ -28,6 +28,10 @@ public:
     static constexpr double detentWidth = 0.1;
     // The drag becomes this much finer with the shift key.
     static constexpr double fineFactor = 0.125;
+    // Normalised change per unit of wheel delta (a notch is about 0.2 units).
+    static constexpr double wheelRangePerUnit = 0.25;
+    // A wheel burst's gesture closes after this long without a wheel event.
+    static constexpr juce::uint32 wheelPauseMs = 300;
 
     TSKnob (juce::Image filmStrip, int frameCount, juce::RangedAudioParameter& parameter);
     ~TSKnob() override;
@@ -43,6 +47,8 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
@@ -53,6 +59,11 @@ private:
     double shownValue() const;
     juce::String popupText() const override;
     void endDrag();
+    // The press's reset: the default inside the press's gesture, and the
+    // rest of the press ignored.
+    void resetToDefault();
+    // The normalised value after a wheel event of the given delta.
+    double valueAfterWheel (double delta, bool fine) const;
 
     static_assert (std::atomic<double>::is_always_lock_free);
 
@@ -68,8 +79,12 @@ private:
     std::vector<double> detents;
     // The current press wrote the default and ignores the drag.
     bool resetGesture = false;
-    // Open on the parameter from press to release.
+    // Open on the parameter from a press's first change to its release, or
+    // through a wheel burst.
     ChangeGesture gesture;
+    // The open gesture belongs to a wheel burst; when its last event came.
+    bool wheelBurst = false;
+    juce::uint32 lastWheelMs = 0;
     // The mouse source moving the knob without bounds, while a drag is live.
     std::optional<juce::MouseInputSource> dragSource;
 };

@@ -242,10 +242,9 @@ juce::Image drawBackground (int pixelWidth, int pixelHeight, const Typefaces& ty
         drawScrew (canvas, {x, y}, 0.5 + x * 0.003 + y * 0.002);
 
     const TextStyle title{typefaces.bold, text::title, 0.2f};
-    drawSection (canvas, {16.0f, 200.0f, 234.0f, 212.0f}, "ROOM & ECHO", title);
-    drawSection (canvas, {256.0f, 226.0f, 288.0f, 190.0f}, "CROWD", title);
-    drawSection (canvas, {550.0f, 200.0f, 234.0f, 212.0f}, "TONE & OUTPUT", title);
-    drawSection (canvas, {16.0f, 512.0f, 768.0f, 124.0f}, "RHYTHM", title);
+    for (const auto& section : layout::sections)
+        drawSection (canvas, toRectangle (section.bounds), juce::String (section.title.data(), section.title.size()),
+                     title);
 
     const auto steps = toRectangle (layout::get (Control::stepButtons).bounds);
     drawTray (canvas, steps.expanded (3.0f, 2.0f).withTrimmedTop (-1.0f), 4.0f);

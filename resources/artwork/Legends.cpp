@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace ostinel::artwork
 {
@@ -50,6 +51,8 @@ struct Styles
     TextStyle name;
     TextStyle small;
     TextStyle number;
+    // Where the boxes of the printed legends are collected, when anywhere.
+    std::vector<LegendBox>* boxes = nullptr;
 };
 
 juce::Point<float> polar (juce::Point<float> centre, double angle, float radius)
@@ -59,9 +62,18 @@ juce::Point<float> polar (juce::Point<float> centre, double angle, float radius)
 }
 
 // Printed lettering: ink with a faint shadow below, as if screened on metal.
-void print (juce::Graphics& g, const juce::String& text, const TextStyle& style, juce::Colour colour, float x, float y,
-            Align align = Align::centre)
+void print (juce::Graphics& g, const Styles& styles, const juce::String& text, const TextStyle& style,
+            juce::Colour colour, float x, float y, Align align = Align::centre)
 {
+    if (styles.boxes != nullptr)
+    {
+        const auto width = textWidth (text, style);
+        const auto left = align == Align::left ? x : align == Align::right ? x - width : x - width * 0.5f;
+        const auto cap = capHeight (style);
+        // The shadow reaches half a pixel below the ink.
+        styles.boxes->push_back ({text, {left, y - cap * 0.5f, width, cap + 0.5f}});
+    }
+
     g.setColour (palette::shadow.withAlpha (0.55f));
     drawText (g, text, style, x, y + 0.5f, align);
     g.setColour (colour);
@@ -104,13 +116,13 @@ void drawKnobLegend (juce::Graphics& g, const layout::Placement& placement, cons
     const auto lowEnd = polar (centre, knobs::pointerAngle (0.0), k.scaleOuter);
     const auto highEnd = polar (centre, knobs::pointerAngle (1.0), k.scaleOuter);
     const auto endY = lowEnd.y + 4.0f;
-    print (g, juce::String::fromUTF8 (legend.low), styles.small, palette::labelDim, lowEnd.x + 1.5f, endY,
+    print (g, styles, juce::String::fromUTF8 (legend.low), styles.small, palette::labelDim, lowEnd.x + 1.5f, endY,
            Align::right);
-    print (g, juce::String::fromUTF8 (legend.high), styles.small, palette::labelDim, highEnd.x - 1.5f, endY,
+    print (g, styles, juce::String::fromUTF8 (legend.high), styles.small, palette::labelDim, highEnd.x - 1.5f, endY,
            Align::left);
 
     const auto nameY = centre.y + k.body + (placement.control == Control::bigKnob ? 17.5f : 15.5f);
-    print (g, legend.name, styles.name, palette::label, centre.x, nameY);
+    print (g, styles, legend.name, styles.name, palette::label, centre.x, nameY);
 }
 
 void drawClappersLegend (juce::Graphics& g, const layout::Placement& placement, const Styles& styles)
@@ -124,12 +136,12 @@ void drawClappersLegend (juce::Graphics& g, const layout::Placement& placement, 
     {
         tickMark (g, centre, knobs::clapperAngle (i), k.scaleInner, k.scaleOuter, 0.9f, palette::tick);
         const auto& target = layout::clappers::targetCentres[static_cast<size_t> (i)];
-        print (g, juce::String (i + 1), styles.number, palette::label, origin.x + static_cast<float> (target.x),
+        print (g, styles, juce::String (i + 1), styles.number, palette::label, origin.x + static_cast<float> (target.x),
                origin.y + static_cast<float> (target.y));
     }
 
     const auto nameY = origin.y + static_cast<float> (layout::clappers::knob.y) + k.centreY + k.body + 15.0f;
-    print (g, "CLAPPERS", styles.name, palette::label, centre.x, nameY);
+    print (g, styles, "CLAPPERS", styles.name, palette::label, centre.x, nameY);
 }
 
 void drawSwitchLegends (juce::Graphics& g, const Styles& styles)
@@ -138,24 +150,28 @@ void drawSwitchLegends (juce::Graphics& g, const Styles& styles)
     const auto mic = toRectangle (layout::get (Control::horizontalSwitch, "close_mic_balance").bounds);
     const auto& h = switches::horizontal;
     const auto micY = mic.getY() + h.plate.getCentreY();
-    print (g, "CONDENSER", styles.small, palette::labelDim, mic.getX() + h.plate.getX() - 3.0f, micY, Align::right);
-    print (g, "RIBBON", styles.small, palette::labelDim, mic.getX() + h.plate.getRight() + 3.0f, micY, Align::left);
-    print (g, "CLOSE MIC", styles.name, palette::label, mic.getX() + h.plate.getCentreX(), mic.getY() - 3.0f);
+    print (g, styles, "CONDENSER", styles.small, palette::labelDim, mic.getX() + h.plate.getX() - 3.0f, micY,
+           Align::right);
+    print (g, styles, "RIBBON", styles.small, palette::labelDim, mic.getX() + h.plate.getRight() + 3.0f, micY,
+           Align::left);
+    print (g, styles, "CLOSE MIC", styles.name, palette::label, mic.getX() + h.plate.getCentreX(), mic.getY() - 3.0f);
 
     // Pattern: A and B over their targets above the switch, the name below.
     const auto pattern = toRectangle (layout::get (Control::horizontalSwitch, "pattern").bounds);
     for (const auto value : {0.0f, 1.0f})
     {
         const auto target = toRectangle (layout::get (Control::hiddenTarget, "pattern", value).bounds);
-        print (g, value == 0.0f ? "A" : "B", styles.name, palette::label, target.getCentreX(), target.getCentreY());
+        print (g, styles, value == 0.0f ? "A" : "B", styles.name, palette::label, target.getCentreX(),
+               target.getCentreY());
     }
-    print (g, "PATTERN", styles.name, palette::label, pattern.getX() + h.plate.getCentreX(),
+    print (g, styles, "PATTERN", styles.name, palette::label, pattern.getX() + h.plate.getCentreX(),
            pattern.getY() + h.plate.getBottom() + 9.5f);
 
     // Rhythm on/off: the lever goes up for on.
     const auto rhythm = toRectangle (layout::get (Control::verticalSwitch, "auto_rhythm").bounds);
     const auto& o = switches::onOff;
-    print (g, "ON", styles.small, palette::labelDim, rhythm.getX() + o.plate.getCentreX(), rhythm.getY() - 5.0f);
+    print (g, styles, "ON", styles.small, palette::labelDim, rhythm.getX() + o.plate.getCentreX(),
+           rhythm.getY() - 5.0f);
 
     // Accent: three positions beside the lever, the name below.
     const auto accent = toRectangle (layout::get (Control::accentSwitch, "accent").bounds);
@@ -166,10 +182,10 @@ void drawSwitchLegends (juce::Graphics& g, const Styles& styles)
         const auto y = accent.getY() + a.positions[i];
         g.setColour (palette::tick);
         g.fillRect (juce::Rectangle<float> (accent.getX() + a.plate.getRight() + 1.0f, y - 0.35f, 2.5f, 0.7f));
-        print (g, positions[i], styles.small, palette::labelDim, accent.getX() + a.plate.getRight() + 5.0f, y,
+        print (g, styles, positions[i], styles.small, palette::labelDim, accent.getX() + a.plate.getRight() + 5.0f, y,
                Align::left);
     }
-    print (g, "ACCENT", styles.name, palette::label, accent.getX() + a.plate.getCentreX() + 4.0f,
+    print (g, styles, "ACCENT", styles.name, palette::label, accent.getX() + a.plate.getCentreX() + 4.0f,
            accent.getY() + a.plate.getBottom() + 9.5f);
 }
 
@@ -197,7 +213,7 @@ void drawStepLegends (juce::Graphics& g, const Styles& styles)
     {
         const auto x = row.getX() + pitch * (step + 0.5f);
         const auto downbeat = step % 4 == 0;
-        print (g, juce::String (step + 1), downbeat ? styles.name : styles.small,
+        print (g, styles, juce::String (step + 1), downbeat ? styles.name : styles.small,
                downbeat ? palette::label : palette::labelDim, x, numberY);
     }
 }
@@ -213,7 +229,7 @@ void drawMidiLegend (juce::Graphics& g, const Styles& styles)
     g.drawRoundedRectangle (area.reduced (0.5f), 3.0f, 0.9f);
 
     const auto textX = area.getX() + 16.0f;
-    print (g, "MIDI", styles.name, palette::label, textX, area.getCentreY());
+    print (g, styles, "MIDI", styles.name, palette::label, textX, area.getCentreY());
 
     juce::Path arrow;
     const auto ax = area.getRight() - 9.0f;
@@ -226,35 +242,38 @@ void drawMidiLegend (juce::Graphics& g, const Styles& styles)
     g.setColour (palette::accent);
     g.strokePath (arrow, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    print (g, "DRAG TO DAW", styles.small, palette::labelDim, area.getCentreX(), area.getBottom() + 7.0f);
+    print (g, styles, "DRAG TO DAW", styles.small, palette::labelDim, area.getCentreX(), area.getBottom() + 7.0f);
 }
 
 void drawPlayLegends (juce::Graphics& g, const Styles& styles)
 {
     const auto pad = toRectangle (layout::get (Control::triggerPad).bounds);
-    print (g, "TRIGGER", styles.name, palette::label, pad.getCentreX(), pad.getBottom() + 4.5f);
+    print (g, styles, "TRIGGER", styles.name, palette::label, pad.getCentreX(), pad.getBottom() + 4.5f);
 
     const auto row = toRectangle (layout::get (Control::soundSelector).bounds);
-    print (g, "CLAP TYPE", styles.name, palette::label, row.getCentreX(), row.getY() - 8.0f);
+    print (g, styles, "CLAP TYPE", styles.name, palette::label, row.getCentreX(), row.getY() - 8.0f);
 
     // The MIDI note that plays each type, under its key.
     constexpr std::array<const char*, 4> notes{"C", "D", "E", "F"};
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& key = layout::sounds::buttons[i];
-        print (g, notes[i], styles.small, palette::labelDim, row.getX() + static_cast<float> (key.x) + key.width * 0.5f,
-               row.getBottom() + 10.5f);
+        print (g, styles, notes[i], styles.small, palette::labelDim,
+               row.getX() + static_cast<float> (key.x) + key.width * 0.5f, row.getBottom() + 10.5f);
     }
-    print (g, "NOTE", styles.small, palette::labelDim, row.getX() - 4.0f, row.getBottom() + 10.5f, Align::right);
+    print (g, styles, "NOTE", styles.small, palette::labelDim, row.getX() - 4.0f, row.getBottom() + 10.5f,
+           Align::right);
 }
 } // namespace
 
-void drawLegends (Canvas& canvas, const Typefaces& typefaces)
+namespace
 {
-    auto& g = canvas.graphics();
+void drawLegendsWith (juce::Graphics& g, const Typefaces& typefaces, std::vector<LegendBox>* boxes)
+{
     const Styles styles{{typefaces.bold, text::label, 0.06f},
                         {typefaces.bold, text::small, 0.05f},
-                        {typefaces.bold, text::label, 0.0f}};
+                        {typefaces.bold, text::label, 0.0f},
+                        boxes};
 
     for (const auto& placement : layout::placements)
     {
@@ -270,5 +289,21 @@ void drawLegends (Canvas& canvas, const Typefaces& typefaces)
     drawStepLegends (g, styles);
     drawMidiLegend (g, styles);
     drawPlayLegends (g, styles);
+}
+} // namespace
+
+void drawLegends (Canvas& canvas, const Typefaces& typefaces)
+{
+    drawLegendsWith (canvas.graphics(), typefaces, nullptr);
+}
+
+std::vector<LegendBox> legendBoxes (const Typefaces& typefaces)
+{
+    // Drawn onto a scrap image: only the boxes are kept.
+    juce::Image scrap (juce::Image::ARGB, 1, 1, true);
+    juce::Graphics g (scrap);
+    std::vector<LegendBox> boxes;
+    drawLegendsWith (g, typefaces, &boxes);
+    return boxes;
 }
 } // namespace ostinel::artwork

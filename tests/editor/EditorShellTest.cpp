@@ -378,15 +378,50 @@ TEST_F (EditorShell, StepRowWritesFillsDragsAndLightsThePlayingStep)
         EXPECT_EQ (row.lightFrame (step), step == playing ? level + 1 : level) << step;
     }
 
-    // With the rhythm off every light is dark and a press changes nothing.
+    // With the rhythm off the pattern still shows, dimmed, without the
+    // playing step, and a press still edits it.
     rig.setPlain ("auto_rhythm", 0.0f);
+    EXPECT_TRUE (row.isDimmed());
+    for (int step = 0; step < 16; ++step)
+        EXPECT_EQ (row.lightFrame (step), static_cast<int> (rig.plain (("step_0_" + juce::String (step)).toRawUTF8())))
+            << step;
     transport.stop();
+    GestureCounter gestures (rig.parameter ("step_0_0"));
     row.mouseDown (mouseEvent (row, {5.0f, 20.0f}));
     EXPECT_EQ (row.getPressedStep(), 0);
     row.mouseUp (mouseEvent (row, {5.0f, 20.0f}));
-    EXPECT_FLOAT_EQ (rig.plain ("step_0_0"), 0.0f);
-    for (int step = 0; step < 16; ++step)
-        EXPECT_EQ (row.lightFrame (step), 0);
+    EXPECT_FLOAT_EQ (rig.plain ("step_0_0"), 3.0f);
+    EXPECT_EQ (row.lightFrame (0), 3);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.changesOutsideGestures, 0);
+}
+
+TEST_F (EditorShell, StepLightsAreDimmedNotDarkWithTheRhythmOff)
+{
+    auto editor = openEditor (rig.processor);
+    auto& row = editor->getGUI().getStepButtons();
+    // The summed brightness of step 4's light (level 2 by default) and of
+    // step 0's (level 0) as the row paints them.
+    const auto brightness = [&row] (int step)
+    {
+        const auto image = row.createComponentSnapshot (row.getLocalBounds(), false, 1.0f);
+        const auto& light = ostinel::layout::steps::light;
+        float sum = 0.0f;
+        for (int y = light.y; y < light.bottom(); ++y)
+            for (int x = light.x; x < light.right(); ++x)
+                sum += image.getPixelAt (x + step * ostinel::layout::steps::pitch, y).getBrightness();
+        return sum;
+    };
+
+    rig.setPlain ("auto_rhythm", 1.0f);
+    row.timerCallback();
+    const auto litOn = brightness (4);
+    const auto darkOn = brightness (0);
+    rig.setPlain ("auto_rhythm", 0.0f);
+    const auto litOff = brightness (4);
+    EXPECT_EQ (brightness (0), darkOn) << "an empty step looks the same either way";
+    EXPECT_LT (litOff, litOn);
+    EXPECT_GT (litOff, darkOn + 0.25f * (litOn - darkOn)) << "the pattern still shows";
 }
 
 TEST (TriggerPadTest, VelocityAndFlashFollowTheDistanceFromTheCentre)

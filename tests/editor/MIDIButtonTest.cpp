@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace editortest;
 
 namespace
@@ -114,36 +112,44 @@ protected:
 };
 } // namespace
 
-TEST_F (MIDIButtonTest, EnabledExactlyWhileAutoRhythmIsOn)
+TEST_F (MIDIButtonTest, APressExportsThePatternWithTheRhythmOffAndShowsPressed)
 {
-    EXPECT_TRUE (button->isEnabled()) << "the auto-rhythm starts on";
+    // Off, with no transport: the file still holds the pattern the steps show.
     rig.setPlain (ParamIDs::autoRhythm, 0.0f);
-    EXPECT_FALSE (button->isEnabled());
-    rig.setPlain (ParamIDs::autoRhythm, 1.0f);
+    rig.setPlain ("step_0_1", 3.0f);
+    const auto unpressed = button->createComponentSnapshot (button->getLocalBounds());
+
+    button->mouseDown (mouseEvent (*button, {10.0f, 10.0f}));
     EXPECT_TRUE (button->isEnabled());
+    EXPECT_TRUE (button->isFileReady());
+    EXPECT_EQ (contentsOf (exportFile->getFile()), expectedFile());
+    EXPECT_TRUE (button->isPressed());
+    const auto held = button->createComponentSnapshot (button->getLocalBounds());
+    EXPECT_NE (held.getPixelAt (20, 10), unpressed.getPixelAt (20, 10)) << "the press shows";
 
-    // Host automation arrives on another thread; the button follows on the
-    // message thread.
-    std::thread automation ([this] { rig.setPlain (ParamIDs::autoRhythm, 0.0f); });
-    automation.join();
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return !button->isEnabled(); }, 1000));
+    button->mouseUp (mouseEvent (*button, {10.0f, 10.0f}));
+    EXPECT_FALSE (button->isPressed());
 
-    // A button made while the rhythm is off starts disabled.
-    MIDIButton another (rig.tree, rig.processor.getSettings(), *exportFile);
-    EXPECT_FALSE (another.isEnabled());
+    // A button in a disabled panel does nothing.
+    exportFile->getFile().deleteFile();
+    editor.setEnabled (false);
+    button->mouseDown (mouseEvent (*button, {10.0f, 10.0f}));
+    EXPECT_FALSE (button->isPressed());
+    EXPECT_FALSE (exportFile->getFile().exists());
 }
 
-TEST_F (MIDIButtonTest, WithAutoRhythmOffAPressWritesNothingAndStartsNoDrag)
+TEST_F (MIDIButtonTest, WithTheRhythmOffAPressStillStartsADrag)
 {
     if (!showWindow())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
     rig.setPlain (ParamIDs::autoRhythm, 0.0f);
 
     click();
-    runMessageLoop (50);
-    EXPECT_FALSE (exportFile->getFile().exists());
-    EXPECT_FALSE (exportFile->isHeld());
-    EXPECT_FALSE (button->isFileReady());
+    EXPECT_TRUE (button->isFileReady());
+    EXPECT_TRUE (exportFile->isHeld()) << "a drag is under way";
+    EXPECT_EQ (contentsOf (exportFile->getFile()), expectedFile());
+    endDrag();
+    EXPECT_FALSE (button->isPressed()) << "the drag's end lifts the press";
 }
 
 TEST_F (MIDIButtonTest, APressWritesThePatternAndDragsItWithoutBlocking)

@@ -166,6 +166,115 @@ TEST_F (TSKnobTest, EveryPressOpensAndClosesOneGesture)
     }
 }
 
+juce::MouseWheelDetails wheelBy (float deltaY)
+{
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = deltaY;
+    return wheel;
+}
+
+TEST_F (TSKnobTest, WheelTurnsTheKnob)
+{
+    // A notch of a Linux wheel is 50/256 of a unit.
+    constexpr float notch = 50.0f / 256.0f;
+    const float coarse = notch * static_cast<float> (TSKnob::wheelRangePerUnit);
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        float startPlain;
+        juce::ModifierKeys modifiers;
+        std::vector<float> deltas;
+        bool enabled;
+        float expectedPlain;
+    };
+    const Case cases[]{
+        {"three notches up", ParamIDs::echoLevel, 0.5f, {}, {notch, notch, notch}, true, 0.5f + 3.0f * coarse},
+        {"down lowers", ParamIDs::echoLevel, 0.5f, {}, {-notch, -notch}, true, 0.5f - 2.0f * coarse},
+        {"shift is eight times finer",
+         ParamIDs::echoLevel,
+         0.5f,
+         juce::ModifierKeys::shiftModifier,
+         {notch, notch},
+         true,
+         0.5f + 0.25f * coarse},
+        {"the top holds", ParamIDs::echoLevel, 0.99f, {}, {notch, notch}, true, 1.0f},
+        {"a discrete parameter moves a step per event",
+         ParamIDs::clappers,
+         4.0f,
+         {},
+         {notch, 0.01f, -notch * 3.0f},
+         true,
+         5.0f},
+        {"a disabled knob ignores the wheel", ParamIDs::echoLevel, 0.5f, {}, {notch}, false, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        rig.setPlain (c.id, c.startPlain);
+        auto knob = makeKnob (c.id);
+        juce::Component parent;
+        parent.addAndMakeVisible (*knob);
+        parent.setEnabled (c.enabled);
+        ScopedModifiers held (c.modifiers);
+        for (const float delta : c.deltas)
+            knob->mouseWheelMove (mouseEvent (*knob, {20.0f, 30.0f}), wheelBy (delta));
+        EXPECT_NEAR (rig.plain (c.id), c.expectedPlain, tolerance) << c.name;
+    }
+}
+
+TEST_F (TSKnobTest, AWheelBurstIsOneGestureThatEndsAfterAPause)
+{
+    rig.parameter (ParamIDs::volume).setValueNotifyingHost (0.2f);
+    auto knob = makeKnob (ParamIDs::volume);
+    GestureCounter counter (rig.parameter (ParamIDs::volume));
+    const auto wheel = [&] { knob->mouseWheelMove (mouseEvent (*knob, {20.0f, 30.0f}), wheelBy (0.2f)); };
+
+    for (int i = 0; i < 5; ++i)
+    {
+        wheel();
+        runMessageLoop (40); // closer together than the pause: one burst
+    }
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.open, 1) << "the burst is still open right after its last event";
+    EXPECT_EQ (counter.changes, 5);
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.ends == 1; }, 2000)) << "the pause never closed it";
+    EXPECT_EQ (counter.begins, 1);
+
+    // The next burst opens a gesture of its own; a press closes it at once.
+    wheel();
+    EXPECT_EQ (counter.begins, 2);
+    knob->mouseDown (mouseEvent (*knob, {20.0f, 30.0f}));
+    EXPECT_EQ (counter.ends, 2);
+    knob->mouseUp (mouseEvent (*knob, {20.0f, 30.0f}));
+    EXPECT_EQ (counter.begins, 2) << "a plain click records no gesture";
+    EXPECT_EQ (counter.changesOutsideGestures, 0);
+}
+
+TEST_F (TSKnobTest, ADoubleClickResetsInOneGesture)
+{
+    rig.parameter (ParamIDs::volume).setValueNotifyingHost (0.2f);
+    auto knob = makeKnob (ParamIDs::volume, {0.7});
+    GestureCounter counter (rig.parameter (ParamIDs::volume));
+
+    const juce::Point<float> at{20.0f, 30.0f};
+    knob->mouseDown (mouseEvent (*knob, at));
+    knob->mouseUp (mouseEvent (*knob, at));
+    knob->mouseDown (mouseEvent (*knob, at));
+    knob->mouseDoubleClick (mouseEvent (*knob, at));
+    EXPECT_NEAR (value (ParamIDs::volume), 0.7f, tolerance);
+    EXPECT_EQ (counter.open, 1) << "held after the reset";
+
+    // The rest of the press moves nothing.
+    knob->mouseDrag (mouseEvent (*knob, at.translated (0.0f, -40.0f)));
+    knob->mouseUp (mouseEvent (*knob, at.translated (0.0f, -40.0f)));
+    EXPECT_NEAR (value (ParamIDs::volume), 0.7f, tolerance);
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.ends, 1);
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.changesOutsideGestures, 0);
+}
+
 TEST_F (TSKnobTest, ShowsTheFrameOfItsValue)
 {
     auto volume = makeKnob (ParamIDs::volume);
