@@ -8,6 +8,7 @@
 #include "editor/BitmapSwitch.h"
 #include "editor/BitmapToggleSwitch.h"
 #include "editor/EditorImages.h"
+#include "editor/KV7AudioProcessorEditor.h"
 #include "editor/TSKnob.h"
 
 #include <cmath>
@@ -147,10 +148,15 @@ juce::PopupMenu GUIComponent::buildMenu()
                       .setTicked (tooltips)
                       .setAction ([prefs, tooltips] { prefs->setTooltips (!tooltips); }));
 
+    // Only the sizes that fit the editor's screen; the tick on the size
+    // shown, which a stored size too large for this screen gave way to.
     juce::PopupMenu sizes;
-    const auto current = preferences->getScale();
+    const auto* editor = findParentComponentOfClass<KV7AudioProcessorEditor>();
+    const auto current = editor != nullptr ? editor->currentScale() : preferences->getScale();
     for (const auto scale : menuScales)
     {
+        if (editor != nullptr && scale != menuScales[0] && !editor->scaleFits (scale))
+            continue;
         juce::PopupMenu::Item item (juce::String (static_cast<int> (scale * 100.0f)) + "%");
         // The ticked size has no action: choosing it again rewrites nothing.
         if (std::abs (current - scale) < 0.1f)

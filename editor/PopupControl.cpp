@@ -2,6 +2,8 @@
 
 #include "prefs/Preferences.h"
 
+#include <utility>
+
 PopupControl::PopupControl (Behaviour how)
     : behaviour (how)
 {
@@ -20,7 +22,7 @@ void PopupControl::mouseMove (const juce::MouseEvent& e)
     if (!showPopupOnHover || (behaviour.hoverNeedsEnabled && !isEnabled()))
         return;
     if (popup == nullptr)
-        requestPopup();
+        requestPopup (Reason::hover);
     else if (popupHideDelayMs != -1)
         popup->startTimer (popupHideDelayMs);
 }
@@ -32,7 +34,7 @@ void PopupControl::hideTooltip() { popup.reset(); }
 void PopupControl::requestPopupForPress()
 {
     if (showPopupOnClick || showPopupOnHover)
-        requestPopup();
+        requestPopup (Reason::press);
 }
 
 void PopupControl::updatePopupText()
@@ -41,9 +43,32 @@ void PopupControl::updatePopupText()
         popup->setText (popupText());
 }
 
-void PopupControl::requestPopup()
+void PopupControl::valueChangedByUser()
 {
-    if (popup != nullptr || !juce::SharedResourcePointer<Preferences>()->getTooltips())
+    if (!behaviour.showsValue)
+        return;
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    {
+        updatePopupText();
+        return;
+    }
+    if (popup == nullptr)
+    {
+        hideAfterChange = true;
+        requestPopup (Reason::change);
+        return;
+    }
+    updatePopupText();
+    popup->startTimer (valueChangeHideDelayMs);
+}
+
+void PopupControl::requestPopup (Reason reason)
+{
+    if (popup != nullptr)
+        return;
+    // Hints are tooltips; a value bubble still shows the value being changed.
+    const bool showingValueChange = behaviour.showsValue && reason != Reason::hover;
+    if (!showingValueChange && !juce::SharedResourcePointer<Preferences>()->getTooltips())
         return;
     // Posted even from a mouse callback, so the bubble joins the component
     // tree outside the current event.
@@ -57,9 +82,12 @@ void PopupControl::requestPopup()
 
 void PopupControl::openPopup()
 {
+    const bool afterChange = std::exchange (hideAfterChange, false);
     if (popup != nullptr || (behaviour.opensOnlyUnderPointer && !isMouseOver()))
         return;
     popup = Tooltip::open (*this, behaviour.placements, popupText());
-    if (behaviour.hideTimerFromOpening && popupHideDelayMs != -1)
+    if (afterChange)
+        popup->startTimer (valueChangeHideDelayMs);
+    else if (behaviour.hideTimerFromOpening && popupHideDelayMs != -1)
         popup->startTimer (popupHideDelayMs);
 }

@@ -8,8 +8,10 @@
 
 // What the editor's controls share about their speech bubble: the bubble
 // opens on hover (and on a press, where the control asks for it), a later
-// mouse move restarts its hide timer, it closes when the pointer leaves, and
-// nothing shows while the musician has turned tooltips off. A control derives
+// mouse move restarts its hide timer, and it closes when the pointer leaves.
+// The tooltips preference governs only what hovering shows: a bubble that
+// shows the control's value still opens while the musician changes it, since
+// the panel has no other number display. A control derives
 // from this, says how its bubble behaves and what it reads, and keeps only
 // what makes it different.
 class PopupControl : public TooltipOwner
@@ -17,6 +19,9 @@ class PopupControl : public TooltipOwner
 public:
     // How long a bubble stays after the last mouse move, by default.
     static constexpr int defaultHideDelayMs = 2000;
+    // How long a value bubble stays after a change made without a held
+    // button (a mouse-wheel turn).
+    static constexpr int valueChangeHideDelayMs = 1200;
 
     // The ways the controls' bubbles differ.
     struct Behaviour
@@ -29,6 +34,9 @@ public:
         bool opensOnlyUnderPointer = false;
         // The hide timer starts as the bubble opens, not only on the next move.
         bool hideTimerFromOpening = false;
+        // The bubble shows the control's value: it opens on a press and on
+        // valueChangedByUser() even with tooltips turned off.
+        bool showsValue = false;
     };
 
     void setShowPopupOnClick (bool show) { showPopupOnClick = show; }
@@ -56,9 +64,21 @@ protected:
     void requestPopupForPress();
     // Gives an open bubble the current text.
     void updatePopupText();
+    // The musician changed the value some other way than by holding the
+    // mouse button on the control (a mouse-wheel turn, say): a value bubble
+    // shows the new value and closes valueChangeHideDelayMs later. While a
+    // button is held, it only takes the new text.
+    void valueChangedByUser();
 
 private:
-    void requestPopup();
+    enum class Reason
+    {
+        hover,
+        press,
+        change
+    };
+
+    void requestPopup (Reason reason);
     void openPopup();
 
     const Behaviour behaviour;
@@ -68,4 +88,6 @@ private:
     std::unique_ptr<Tooltip> popup;
     // Where the last mouse move over the control happened.
     std::optional<juce::Point<int>> lastHoverPosition;
+    // The bubble being opened closes after a value change's delay.
+    bool hideAfterChange = false;
 };

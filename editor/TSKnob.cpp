@@ -6,7 +6,7 @@
 #include <cmath>
 
 TSKnob::TSKnob (juce::Image image, int frameCount, juce::RangedAudioParameter& boundParameter)
-    : PopupControl ({Tooltip::left | Tooltip::right})
+    : PopupControl ({.placements = Tooltip::left | Tooltip::right, .showsValue = true})
     , filmStrip (std::move (image), frameCount)
     , parameter (boundParameter)
     , currentValue (boundParameter.getValue())

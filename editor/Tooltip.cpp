@@ -4,10 +4,33 @@
 #include "editor/EditorFonts.h"
 #include "editor/PanelLayout.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace shape = ostinel::layout::bubble;
+
+namespace
+{
+// Where an owner's bubble lives: the plug-in's editor, wherever the wrapper
+// puts it (a window may hold title-bar buttons and other wrapper parts as
+// well). Without an editor (tools, tests), the child of the top-level
+// component that holds the owner; the top-level component itself when the
+// owner is its direct child; nothing when the owner is alone.
+juce::Component* bubbleParentFor (juce::Component& owner)
+{
+    if (auto* editor = owner.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return editor;
+    auto* top = owner.getTopLevelComponent();
+    if (top == &owner)
+        return nullptr;
+    auto* branch = &owner;
+    while (branch->getParentComponent() != top)
+        branch = branch->getParentComponent();
+    return branch != &owner ? branch : top;
+}
+} // namespace
 
 Tooltip::Tooltip (TooltipOwner& ownerComponent, int allowedPlacements)
     : owner (ownerComponent)
@@ -30,12 +53,8 @@ std::unique_ptr<Tooltip> Tooltip::open (TooltipOwner& owner, int placements, con
     auto bubble = std::make_unique<Tooltip> (owner, placements);
     bubble->setVisible (true);
 
-    auto* top = owner.getTopLevelComponent();
-    if (top != &owner)
-    {
-        auto* host = top->getChildComponent (0);
-        (host != nullptr ? host : top)->addChildComponent (*bubble);
-    }
+    if (auto* parent = bubbleParentFor (owner))
+        parent->addChildComponent (*bubble);
 
     bubble->setText (text);
     return bubble;

@@ -23,9 +23,8 @@ public:
     Tooltip (TooltipOwner& owner, int placements);
     ~Tooltip() override;
 
-    // Creates a bubble for owner, shows it in the first child of the owner's
-    // top-level component (in a plug-in window, the editor itself, outside
-    // any scaled content) and sets its text.
+    // Creates a bubble for owner, shows it in the plug-in's editor (outside
+    // any scaled content, in every wrapper's window) and sets its text.
     static std::unique_ptr<Tooltip> open (TooltipOwner& owner, int placements, const juce::String& text);
 
     // Stores the text, places the bubble relative to its owner and repaints.

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -148,8 +150,18 @@ TEST_F (EditorShell, NearScaleKeepsItsTransformWhileTheMenuTicksTheNearestSize)
     ASSERT_EQ (items.size(), 3u);
     ASSERT_NE (items[1].subMenu, nullptr);
     const auto sizes = itemsOf (*items[1].subMenu);
-    ASSERT_EQ (sizes.size(), 7u);
+    // The menu offers the sizes that fit the main screen, from the smallest up.
     const char* labels[]{"50%", "75%", "100%", "125%", "150%", "175%", "200%"};
+    size_t fitting = std::size (labels);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto room = display->userArea;
+        fitting = 1;
+        for (const auto scale : {0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f})
+            if (std::ceil (800 * scale) <= room.getWidth() && std::ceil (650 * scale) <= room.getHeight())
+                ++fitting;
+    }
+    ASSERT_EQ (sizes.size(), fitting);
     for (size_t i = 0; i < sizes.size(); ++i)
     {
         EXPECT_EQ (sizes[i].text, labels[i]);

@@ -153,3 +153,35 @@ TEST_F (EditorWindows, TwoInstancesShowTheirEditorsAtOnce)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return paintedA.paints > 0; }, 3000));
     EXPECT_GT (audioB.blocksRendered(), 0);
 }
+
+TEST_F (EditorWindows, TheMenuKeepsTheDesktopsScaleAtHalfSize)
+{
+    prefs.get().setScale (0.5f);
+    auto editor = openEditor (rig.processor);
+    PaintCounter counter (*editor);
+    showInWindow (*editor);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.paints > 0; }, 3000));
+    ASSERT_FLOAT_EQ (editor->currentScale(), 0.5f);
+
+    // A press on the menu button as the window system delivers it.
+    auto& button = editor->getGUI().getMenuButton();
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    const auto centre = button.getScreenBounds().getCentre();
+    sendToWindow (*editor, centre, juce::ModifierKeys::leftButtonModifier);
+    sendToWindow (*editor, centre, {});
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }, 3000));
+    auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+    ASSERT_NE (menu, editor.get());
+
+    // Drawn at the desktop's scale with the menu font: its text is as high on
+    // the screen as at 100 %, and its three items take at least that each.
+    const auto desktopScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    EXPECT_FLOAT_EQ (menu->getDesktopScaleFactor(), desktopScale);
+    const auto fontHeight = menu->getLookAndFeel().getPopupMenuFont().getHeight() * menu->getDesktopScaleFactor();
+    EXPECT_GE (fontHeight, 13.0f);
+    EXPECT_GE (static_cast<float> (menu->getHeight()) * menu->getDesktopScaleFactor(), 3 * fontHeight);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoop (100);
+}

@@ -1,6 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include "support/MessageLoop.h"
+
 #include "editor/EditorFonts.h"
+#include "editor/PopupControl.h"
 #include "editor/PopupLookAndFeel.h"
 #include "editor/Tooltip.h"
 
@@ -209,5 +212,62 @@ TEST_F (TooltipTest, PaintsAPaleBubbleWithGreyText)
 
     target.bubble.reset();
     editor.setLookAndFeel (nullptr);
+}
+
+// A control whose bubble shows a value, or a hint.
+struct ValueControl : PopupControl
+{
+    explicit ValueControl (bool showsValue)
+        : PopupControl ({.placements = Tooltip::right, .showsValue = showsValue})
+    {
+    }
+    juce::String popupText() const override { return "Volume: -3.0 dB"; }
+    using PopupControl::requestPopupForPress;
+    using PopupControl::valueChangedByUser;
+};
+
+TEST_F (TooltipTest, TheTooltipsSettingGovernsHoverOnlyAValueBeingChangedStillShows)
+{
+    ScopedTemporaryPreferences preferences;
+    struct Case
+    {
+        const char* name;
+        bool tooltips;
+        bool showsValue;
+        bool shownOnPress;
+        bool shownOnChange;
+    };
+    const Case cases[]{
+        {"value bubble, tooltips on", true, true, true, true},
+        {"value bubble, tooltips off", false, true, true, true},
+        {"hint, tooltips on", true, false, true, false},
+        {"hint, tooltips off", false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        preferences.get().setTooltips (c.tooltips);
+        ValueControl control (c.showsValue);
+        control.setShowPopupOnHover (true);
+        control.setBounds (100, 100, 50, 60);
+        content.addAndMakeVisible (control);
+
+        control.requestPopupForPress();
+        runMessageLoop (20);
+        EXPECT_EQ (control.getPopup() != nullptr, c.shownOnPress) << c.name << ": press";
+        control.hideTooltip();
+
+        // A change without a held button (a wheel turn): shown, then gone
+        // after a short while.
+        control.valueChangedByUser();
+        runMessageLoop (20);
+        EXPECT_EQ (control.getPopup() != nullptr, c.shownOnChange) << c.name << ": change";
+        if (c.shownOnChange)
+        {
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return control.getPopup() == nullptr; },
+                                              PopupControl::valueChangeHideDelayMs + 1000))
+                << c.name << ": closes by itself";
+        }
+        content.removeChildComponent (&control);
+    }
 }
 } // namespace
