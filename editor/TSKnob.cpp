@@ -146,6 +146,8 @@ void TSKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDeta
     lastWheelMs = juce::Time::getMillisecondCounter();
     const bool fine = juce::ModifierKeys::currentModifiers.isShiftDown();
     parameter.setValueNotifyingHost (static_cast<float> (valueAfterWheel (delta, fine)));
+    // The panel has no other number display: the bubble shows the new value.
+    valueChangedByUser();
 }
 
 double TSKnob::valueAfterWheel (double delta, bool fine) const
