@@ -153,6 +153,11 @@ protected:
         display = XOpenDisplay (nullptr);
         if (display == nullptr)
             GTEST_SKIP() << "needs an X display";
+        // Windows of the program come and go while the test walks the window
+        // tree; one that vanished between listing and reading answers
+        // BadWindow, which by default ends the test program. Such a window
+        // is simply not the one looked for.
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension (display, &event, &error, &major, &minor))
             GTEST_SKIP() << "needs the X test extension";
