@@ -60,7 +60,10 @@ echo "JACK outputs: $(echo "$ports" | tr '\n' ' ')"
 
 # The panel fills the window below its title bar; the pad's centre is at
 # (151, 451) of the 800 x 650 panel.
-window="$(xdotool search --sync --onlyvisible --name Ostinel | head -1)"
+window="$(timeout 30 xdotool search --sync --onlyvisible --name Ostinel | head -1)"
+if [ -z "$window" ]; then
+    echo "FAIL: the Standalone's window never showed"; tail -20 "$work/standalone.log"; exit 1
+fi
 eval "$(xdotool getwindowgeometry --shell "$window")"
 sleep 2 # the library loads (a few hundred kilobytes)
 # shellcheck disable=SC2046
@@ -68,7 +71,10 @@ jack_rec -f "$work/out.wav" -d 3 -b 16 $(echo "$ports" | head -2) >"$work/rec.lo
 rec=$!
 sleep 1
 xdotool mousemove --sync $((X + 151)) $((Y + HEIGHT - 650 + 451)) click 1
-wait "$rec"
+# jack_rec ends after its 3 s; a hung one is stopped.
+for _ in $(seq 1 100); do kill -0 "$rec" 2>/dev/null || break; sleep 0.1; done
+kill "$rec" 2>/dev/null
+wait "$rec" 2>/dev/null
 
 # Any non-zero sample after the header is sound.
 sound="$(tail -c +1025 "$work/out.wav" | tr -d '\0' | wc -c)"
