@@ -24,7 +24,7 @@ if [ -n "$AS_ROOT" ]; then
         libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev \
         libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
         libgl-dev libglu1-mesa-dev libcurl4-openssl-dev \
-        libgtest-dev libgmock-dev libbenchmark-dev time libjack-jackd2-dev jackd2 \
+        libgtest-dev libgmock-dev libbenchmark-dev time libjack-jackd2-dev jackd2 jalv lilv-utils python3 \
         fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils xdotool >/dev/null
 else
     echo "== No root and no sudo: skipping the packages (they must be installed already)"

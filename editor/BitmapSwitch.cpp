@@ -24,7 +24,7 @@ void BitmapSwitch::setMargins (int start, int end)
 
 void BitmapSwitch::mouseDown (const juce::MouseEvent& e)
 {
-    beginGesture();
+    beginPress();
     if (juce::ModifierKeys::currentModifiers.isCommandDown())
         setValueNotifyingHost (defaultValue());
     else

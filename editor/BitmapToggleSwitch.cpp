@@ -8,7 +8,7 @@ BitmapToggleSwitch::BitmapToggleSwitch (juce::AudioProcessorValueTreeState& tree
 
 void BitmapToggleSwitch::mouseDown (const juce::MouseEvent& e)
 {
-    beginGesture();
+    beginPress();
     state = juce::ModifierKeys::currentModifiers.isCommandDown() ? defaultValue() : 1.0f - currentValue();
     setValueNotifyingHost (state);
     pressPosition = horizontal ? e.getPosition().x : e.getPosition().y;

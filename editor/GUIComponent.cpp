@@ -56,6 +56,7 @@ GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorVa
         case Control::verticalSwitch:
         {
             auto toggle = std::make_unique<BitmapToggleSwitch> (tree, idOf (p), image, frameCount (p.image));
+            toggle->setLookAndFeel (&popupLookAndFeel);
             if (p.control == Control::horizontalSwitch)
                 toggle->setHorizontal();
             child = controls.emplace_back (std::move (toggle)).get();
@@ -64,6 +65,7 @@ GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorVa
         case Control::accentSwitch:
         {
             auto accent = BitmapSwitch::forAccent (tree, image, frameCount (p.image));
+            accent->setLookAndFeel (&popupLookAndFeel);
             accent->setMargins (ostinel::layout::accent::trackStartMargin, ostinel::layout::accent::trackEndMargin);
             child = controls.emplace_back (std::move (accent)).get();
             break;

@@ -2,7 +2,8 @@
 
 ParameterSwitch::ParameterSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Image image,
                                   int frameCount)
-    : parameters (tree)
+    : PopupControl ({.placements = Tooltip::left | Tooltip::right, .showsValue = true})
+    , parameters (tree)
     , parameterID (id)
     , parameter (tree.getParameter (id))
     , filmStrip (std::move (image), frameCount)
@@ -12,6 +13,8 @@ ParameterSwitch::ParameterSwitch (juce::AudioProcessorValueTreeState& tree, cons
     jassert (parameter != nullptr);
     if (filmStrip.isValid())
         setSize (filmStrip.getShownWidth(), filmStrip.getShownHeight());
+    setShowPopupOnClick (true);
+    setShowPopupOnHover (true);
     parameters.addParameterListener (parameterID, this);
     startRefreshing();
 }
@@ -22,7 +25,17 @@ float ParameterSwitch::currentValue() const { return parameter != nullptr ? para
 
 float ParameterSwitch::defaultValue() const { return parameter != nullptr ? parameter->getDefaultValue() : 0.0f; }
 
-void ParameterSwitch::beginGesture() { gesture.begin(); }
+void ParameterSwitch::beginPress()
+{
+    gesture.begin();
+    requestPopupForPress();
+}
+
+juce::String ParameterSwitch::popupText() const
+{
+    return parameter != nullptr ? parameter->getName (1024) + ": " + parameter->getCurrentValueAsText()
+                                : juce::String();
+}
 
 void ParameterSwitch::setValueNotifyingHost (float value)
 {
@@ -48,6 +61,8 @@ void ParameterSwitch::parameterChanged (const juce::String&, float)
 
 void ParameterSwitch::timerCallback()
 {
-    if (takeRepaintRequest())
-        repaint();
+    if (!takeRepaintRequest())
+        return;
+    updatePopupText();
+    repaint();
 }

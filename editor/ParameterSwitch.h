@@ -2,15 +2,17 @@
 
 #include "editor/ChangeGesture.h"
 #include "editor/FilmStrip.h"
+#include "editor/PopupControl.h"
 #include "editor/RefreshClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // What the film-strip switches share: a parameter found by ID in the tree,
 // a frame per step painted at half size from the top-left corner, one change
-// gesture per press, and repaints that a parameter change (on any thread)
+// gesture per press, a bubble with the parameter's name and value (on hover,
+// and while pressed), and repaints that a parameter change (on any thread)
 // only requests: the editor's refresh clock carries them out.
-class ParameterSwitch : public juce::Component,
+class ParameterSwitch : public PopupControl,
                         private juce::AudioProcessorValueTreeState::Listener,
                         private RefreshClock::Client
 {
@@ -30,12 +32,14 @@ protected:
     // The parameter's normalised value, 0 without a parameter.
     float currentValue() const;
     float defaultValue() const;
-    // Opens the press's change gesture (closing one left open first).
-    void beginGesture();
+    // A press: opens its change gesture (closing one left open first) and
+    // asks for the value bubble.
+    void beginPress();
     // Writes a normalised value, telling the host.
     void setValueNotifyingHost (float value);
 
 private:
+    juce::String popupText() const override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
 

@@ -120,6 +120,42 @@ TEST_F (SwitchTest, AccentSwitchFollowsThePositionAlongItsTrack)
     EXPECT_EQ (rig.plain (ParamIDs::accent), 0.0f);
 }
 
+TEST_F (SwitchTest, SwitchesNameTheirValueOnHoverAndWhilePressed)
+{
+    juce::Component panel;
+    panel.setBounds (0, 0, 400, 300);
+    auto accent = BitmapSwitch::forAccent (rig.tree, makeFilmStrip (105, 145, 3), 3);
+    accent->setMargins (11, 32);
+    BitmapToggleSwitch rhythm (rig.tree, ParamIDs::autoRhythm, makeFilmStrip (121, 192 / 2, 2), 2);
+    accent->setTopLeftPosition (100, 100);
+    rhythm.setTopLeftPosition (250, 100);
+    panel.addAndMakeVisible (*accent);
+    panel.addAndMakeVisible (rhythm);
+    const ScopedModifiers none ({});
+
+    accent->mouseMove (mouseEvent (*accent, {20, 40}));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return accent->getPopup() != nullptr; }, 1000)) << "hover";
+    EXPECT_EQ (accent->getPopup()->getText(), "Accent Level: Mid");
+
+    // A press moves it to Hard; the open bubble follows the value.
+    accent->mouseDown (mouseEvent (*accent, {20, 5}));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return accent->getPopup()->getText() == "Accent Level: Hard"; }, 1000));
+    accent->mouseUp (mouseEvent (*accent, {20, 5}));
+    accent->mouseExit (mouseEvent (*accent, {20, 5}));
+    EXPECT_EQ (accent->getPopup(), nullptr);
+
+    // With tooltips off, hovering shows nothing, but a press still shows the value.
+    preferences.get().setTooltips (false);
+    rhythm.mouseMove (mouseEvent (rhythm, {20, 20}));
+    runMessageLoop (50);
+    EXPECT_EQ (rhythm.getPopup(), nullptr) << "hover with tooltips off";
+    rhythm.mouseDown (mouseEvent (rhythm, {20, 20}));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rhythm.getPopup() != nullptr; }, 1000)) << "press";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return rhythm.getPopup()->getText() == "Rhythm Swellor On: Off"; }, 1000))
+        << rhythm.getPopup()->getText();
+    rhythm.mouseUp (mouseEvent (rhythm, {20, 20}));
+}
+
 struct CountingButtonListener : TSButton::Listener
 {
     void buttonPressed (TSButton& b) override
