@@ -3,6 +3,8 @@
 #include "samples/LibraryLocation.h"
 #include "samples/RecordingDecoder.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::File& dataFileOverride()
@@ -125,8 +127,16 @@ void SampleManager::decodeAll (int prioritySound)
 
     const auto inArena = [this] (int channels, int frames) { return arena.makeBuffer (channels, frames); };
 
-    for (const auto& recording : RecordingCatalogue::loadOrder (prioritySound))
+    const GroupSet wanted (wantedGroups.load());
+    const auto order = RecordingCatalogue::loadOrder (prioritySound);
+    recordingsToLoad.store (std::max (
+        1, static_cast<int> (std::count_if (order.begin(), order.end(),
+                                            [&wanted] (const auto& recording)
+                                            { return wanted.test (static_cast<size_t> (recording.group)); }))));
+    for (const auto& recording : order)
     {
+        if (!wanted.test (static_cast<size_t> (recording.group)))
+            continue;
         const auto name = recording.entryName();
         std::unique_ptr<juce::AudioBuffer<float>> buffer;
         bool damaged = false;

@@ -10,6 +10,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <bitset>
 #include <memory>
 
 // Reads the scrambled data file of recorded claps, decodes every recording
@@ -63,6 +64,13 @@ public:
     // instead. The plug-in never calls it. An empty File restores the default.
     static void setDefaultDataFileOverride (const juce::File& file);
 
+    // Tools only, before loading starts: the clap groups (RecordingCatalogue
+    // group numbers) that loadAll decodes; the others stay silent. A render
+    // whose music reaches only some clap types then reads and keeps only
+    // those. The plug-in decodes every group: a musician may play any note.
+    using GroupSet = std::bitset<RecordingCatalogue::numGroups>;
+    void restrictToGroups (GroupSet groups) noexcept { wantedGroups.store (groups.to_ulong()); }
+
     // Decodes all recordings, the priority sound's first. Returns at once when
     // another run is loading or loading already happened. Runs on a loading
     // thread and never throws.
@@ -82,7 +90,7 @@ public:
 
     float getProgress() const noexcept
     {
-        return loadedCount.load (std::memory_order_relaxed) / static_cast<float> (numRecordings);
+        return loadedCount.load (std::memory_order_relaxed) / static_cast<float> (recordingsToLoad.load());
     }
     int getState() const noexcept { return state.load (std::memory_order_acquire); }
 
@@ -119,6 +127,8 @@ private:
     mutable juce::CriticalSection errorLock;
     std::atomic<float> loadedCount{0.0f};
     std::atomic<bool> loadingEnded{false};
+    std::atomic<unsigned long> wantedGroups{GroupSet().set().to_ulong()};
+    std::atomic<int> recordingsToLoad{numRecordings};
     mutable juce::WaitableEvent loadingEndedEvent{true}; // stays signalled
     // The open data file from construction until loading ends; null when
     // it could not be opened.

@@ -363,11 +363,77 @@ TEST_F (RenderCli, MissingLibraryIsAClearError)
     const auto flipped = file ("flipped.bin");
     ASSERT_TRUE (library.copyFileTo (flipped));
     damageEntryData (flipped, "So_V3_C_5.wav", 64);
-    const auto f = run ({"--rhythm", "1", "--library", flipped.getFullPathName(), "--out", out.getFullPathName()});
+    const auto f = run ({"--rhythm", "1", "--set", "sound=Soft", "--library", flipped.getFullPathName(), "--out",
+                         out.getFullPathName()});
     EXPECT_EQ (f.exitCode, 1);
     EXPECT_TRUE (f.output.contains (flipped.getFullPathName() + " could not be loaded: Damaged sample So_V3_C_5.wav"))
         << f.output;
     EXPECT_FALSE (out.exists());
+}
+
+// A render decodes only the clap types its music reaches: a damaged
+// recording of another type cannot stop it, one of a type it plays does.
+TEST_F (RenderCli, OnlyTheClapTypesTheMusicReachesAreRead)
+{
+    const auto damaged = file ("damaged-snap.bin");
+    ASSERT_TRUE (library.copyFileTo (damaged));
+    damageEntryData (damaged, "Sn_V3_C_2.wav", 64);
+    damageEntryData (damaged, "Ec_V2_E_1.wav", 64);
+
+    // One note of each given key.
+    const auto midiWith = [this] (std::initializer_list<int> notes)
+    {
+        juce::MidiMessageSequence track;
+        int tick = 0;
+        for (const int note : notes)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), tick);
+            tick += 240;
+        }
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        juce::String name ("notes");
+        for (const int note : notes)
+            name << "-" << note;
+        const auto f = file ((name + ".mid").toRawUTF8());
+        f.deleteFile();
+        juce::FileOutputStream stream (f);
+        midi.writeTo (stream, 1);
+        return f.getFullPathName();
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray args;
+        bool reachesDamage;
+    };
+    const Case cases[]{
+        {"a Basic rhythm without echo", {"--rhythm", "1", "--set", "echo_level=0"}, false},
+        {"a Snap rhythm", {"--rhythm", "1", "--set", "sound=Snap", "--set", "echo_level=0"}, true},
+        {"the echo", {"--rhythm", "1", "--set", "echo_level=50%"}, true},
+        {"Basic, Bright and Soft notes, the rhythm off",
+         {"--midi", midiWith ({60, 62, 64, 72}), "--set", "auto_rhythm=Off", "--set", "echo_level=0"},
+         false},
+        {"a Snap note (F, any octave)",
+         {"--midi", midiWith ({60, 53}), "--set", "auto_rhythm=Off", "--set", "echo_level=0"},
+         true},
+        {"the rhythm's Snap beside Basic notes",
+         {"--midi", midiWith ({60}), "--set", "sound=Snap", "--set", "echo_level=0"},
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto out = file ("reach.wav");
+        out.deleteFile();
+        auto args = c.args;
+        args.addArray ({"--library", damaged.getFullPathName(), "--out", out.getFullPathName()});
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, c.reachesDamage ? 1 : 0) << c.name << "\n" << r.output;
+        EXPECT_EQ (r.output.contains ("Damaged sample"), c.reachesDamage) << c.name << "\n" << r.output;
+        EXPECT_EQ (out.existsAsFile(), !c.reachesDamage) << c.name;
+    }
 }
 
 TEST_F (RenderCli, SeedMakesRendersBitIdentical)

@@ -4,6 +4,7 @@
 #include "MidiSchedule.h"
 #include "OfflineRender.h"
 #include "OutputFile.h"
+#include "ReachableGroups.h"
 #include "RenderOptions.h"
 
 #include "core/KV7AudioProcessor.h"
@@ -288,6 +289,9 @@ int main (int argc, char* argv[])
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     if (o.pluginFile == juce::File())
     {
+        // Only what the music can play is decoded (the plug-in itself loads
+        // every clap type, since a musician may play any note).
+        processor->getSampleManager().restrictToGroups (reachableGroups (schedule, tree));
         processor->setNonRealtime (true);
         processor->prepareToPlay (o.sampleRate, o.blockSize);
         if (!waitForLibrary (processor->getSampleManager(), o.quiet, error))
