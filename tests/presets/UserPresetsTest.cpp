@@ -147,7 +147,12 @@ TEST_F (UserPresetsTest, BadFilesAreListedAsUnreadableAndNeverApplied)
          "step_1_15"},
     };
     for (const auto& c : cases)
-        folder.getChildFile (c.fileName).replaceWithData (c.content.data(), c.content.size());
+    {
+        const auto file = folder.getChildFile (c.fileName);
+        // (The framework would delete a file replaced with no data.)
+        ASSERT_TRUE (c.content.empty() ? file.create().wasOk()
+                                       : file.replaceWithData (c.content.data(), c.content.size()));
+    }
     // A directory and a named pipe with the extension: never opened as files.
     folder.getChildFile ("folder.xml").createDirectory();
     ASSERT_EQ (::mkfifo (folder.getChildFile ("pipe.xml").getFullPathName().toRawUTF8(), 0600), 0);
@@ -156,7 +161,7 @@ TEST_F (UserPresetsTest, BadFilesAreListedAsUnreadableAndNeverApplied)
     folder.getChildFile (".Good.xml.saving").replaceWithText (good);
 
     const auto listed = presets.list();
-    ASSERT_EQ (listed.size(), 1u + std::size (cases)); // the directory and the pipe are no files
+    ASSERT_EQ (listed.size(), 1u + std::size (cases) + 1u); // and the pipe; a directory is no file
     EXPECT_EQ (listed[0].name, "Good");
     EXPECT_TRUE (listed[0].isReadable());
     for (const auto& c : cases)
