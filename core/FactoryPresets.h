@@ -2,6 +2,7 @@
 
 #include "core/PresetDocument.h"
 
+#include <string_view>
 #include <vector>
 
 // The factory presets: one preset file each in resources/presets, compiled
