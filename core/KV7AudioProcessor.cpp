@@ -276,6 +276,14 @@ void KV7AudioProcessor::applyUserPreset (const PresetValues& preset)
     presetSelections.fetch_add (1, std::memory_order_relaxed);
 }
 
+const PresetValues& KV7AudioProcessor::getCurrentPresetValues() const
+{
+    if (isUserPresetCurrent())
+        return userPreset;
+    const auto* program = getProgram (currentProgram.load (std::memory_order_relaxed));
+    return program != nullptr ? *program : defaultProgram;
+}
+
 juce::String KV7AudioProcessor::getCurrentPresetName() const
 {
     if (isUserPresetCurrent())

@@ -67,6 +67,9 @@ public:
     // whether it is a user preset rather than a program.
     juce::String getCurrentPresetName() const;
     bool isUserPresetCurrent() const noexcept { return userPresetCurrent.load (std::memory_order_relaxed); }
+    // The current preset's values (message thread), to tell whether the
+    // sound has been changed since it was chosen.
+    const PresetValues& getCurrentPresetValues() const;
     // Counts selections of programs and user presets (any thread), so an
     // editor can tell that the current preset changed.
     int getPresetSelectionCount() const noexcept { return presetSelections.load (std::memory_order_relaxed); }

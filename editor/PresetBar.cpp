@@ -7,6 +7,8 @@
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
 
+#include <cmath>
+
 namespace
 {
 namespace preset = ostinel::layout::preset;
@@ -46,11 +48,23 @@ void PresetBar::update()
 {
     shownSelection = processor.getPresetSelectionCount();
     shownName = processor.getCurrentPresetName();
+    shownChanged = differsFromPreset();
+}
+
+bool PresetBar::differsFromPreset() const
+{
+    const auto& preset = processor.getCurrentPresetValues();
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size() && i < static_cast<int> (preset.values.size()); ++i)
+        if (std::abs (parameters[i]->getValue() - preset.values[static_cast<size_t> (i)]) > 1.0e-6f)
+            return true;
+    return false;
 }
 
 void PresetBar::timerCallback()
 {
-    if (processor.getPresetSelectionCount() != shownSelection)
+    // 51 comparisons a tick; a repaint only when something shown changed.
+    if (processor.getPresetSelectionCount() != shownSelection || differsFromPreset() != shownChanged)
     {
         update();
         repaint();
@@ -68,7 +82,7 @@ void PresetBar::paint (juce::Graphics& g)
     const auto area = toRectangle (preset::name).reduced (6, 0);
     g.setColour (EditorColours::accent);
     g.setFont (EditorFonts::plain ("Arial", preset::nameHeight));
-    g.drawFittedText (shownName, area, juce::Justification::centred, 1, 0.8f);
+    g.drawFittedText (shownChanged ? shownName + changedMark : shownName, area, juce::Justification::centred, 1, 0.8f);
 }
 
 void PresetBar::mouseDown (const juce::MouseEvent& e)

@@ -13,7 +13,8 @@ class KV7AudioProcessor;
 // The current preset's name in the window the background draws, between the
 // previous and next buttons; a click on the name opens the presets menu. The
 // name follows selections made anywhere (the host's program list, the menu,
-// another thread) on the editor's clock.
+// another thread) on the editor's clock, and carries a mark while the sound
+// differs from the preset's (a knob turned since, a project's own state).
 class PresetBar : public juce::Component, private TSButton::Listener, private RefreshClock::Client
 {
 public:
@@ -22,8 +23,10 @@ public:
 
     TSButton& getPreviousButton() { return *previous; }
     TSButton& getNextButton() { return *next; }
-    // The name as shown.
+    // The name as shown, and whether it carries the changed mark.
     juce::String getShownName() const { return shownName; }
+    bool isShownChanged() const { return shownChanged; }
+    static constexpr const char* changedMark = " *";
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -37,6 +40,9 @@ private:
     KV7AudioProcessor& processor;
     PresetMenu& menu;
     std::unique_ptr<TSButton> previous, next;
+    bool differsFromPreset() const;
+
     juce::String shownName;
+    bool shownChanged = false;
     int shownSelection = -1;
 };

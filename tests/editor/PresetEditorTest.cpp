@@ -98,6 +98,17 @@ TEST_F (PresetEditor, MenuListsEveryProgramAndSelectsIt)
     EXPECT_EQ (rig.processor.getCurrentPresetName(), "Dembow");
     EXPECT_EQ (shownName(), "Dembow");
     EXPECT_TRUE (itemNamed (presetItems(), "Dembow").ticked);
+
+    // A knob turned since the preset: the name carries the changed mark,
+    // until the sound is the preset's again.
+    EXPECT_FALSE (gui().getPresetBar().isShownChanged());
+    const float before = rig.plain ("tilt");
+    rig.setPlain ("tilt", 0.5f);
+    shownName();
+    EXPECT_TRUE (gui().getPresetBar().isShownChanged());
+    rig.setPlain ("tilt", before);
+    shownName();
+    EXPECT_FALSE (gui().getPresetBar().isShownChanged());
 }
 
 TEST_F (PresetEditor, BarFollowsProgramsTheHostSelectsOnAnyThread)
