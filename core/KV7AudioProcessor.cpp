@@ -1,6 +1,7 @@
 #include "core/KV7AudioProcessor.h"
 
 #include "core/ClapNotes.h"
+#include "core/FactoryPresets.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/ParameterTexts.h"
@@ -36,6 +37,14 @@ KV7AudioProcessor::KV7AudioProcessor()
     parameterChanges = std::make_unique<ParameterChanges> (parameters, parameterTargets);
     parameters.state = juce::ValueTree (stateType);
 
+    // Read here, on the message thread, before any host can select a program.
+    FactoryPresets::all();
+    defaultProgram.name = defaultProgramName;
+    for (int i = 0; i < getParameters().size() && i < static_cast<int> (defaultProgram.values.size()); ++i)
+        defaultProgram.values[static_cast<size_t> (i)] = getParameters()[i]->getDefaultValue();
+    presetApplier = std::make_unique<PresetApplier> (
+        *this, [this] { updateHostDisplay (ChangeDetails().withProgramChanged (true)); });
+
     volumeValue = parameters.getRawParameterValue (ParamIDs::volume);
     volumeIndex = parameters.getParameter (ParamIDs::volume)->getParameterIndex();
     sequencer.addListener (this);
@@ -52,6 +61,7 @@ KV7AudioProcessor::KV7AudioProcessor()
 
 KV7AudioProcessor::~KV7AudioProcessor()
 {
+    presetApplier.reset();
     sequencer.removeListener (this);
     initThreadForParameters.store (nullptr);
 }
@@ -223,6 +233,63 @@ bool KV7AudioProcessor::triggerPreview (juce::uint8 velocity)
     return previewRequest.compare_exchange_strong (
         none, makePreviewRequest (noteForClapType (settings.getSoundIndex()), velocity), std::memory_order_release,
         std::memory_order_relaxed);
+}
+
+//==============================================================================
+int KV7AudioProcessor::getNumPrograms() { return 1 + static_cast<int> (FactoryPresets::all().size()); }
+
+const PresetValues* KV7AudioProcessor::getProgram (int index) const noexcept
+{
+    if (index == 0)
+        return &defaultProgram;
+    const auto& factory = FactoryPresets::all();
+    if (index > 0 && index <= static_cast<int> (factory.size()))
+        return &factory[static_cast<size_t> (index - 1)];
+    return nullptr;
+}
+
+const juce::String KV7AudioProcessor::getProgramName (int index)
+{
+    // Hosts list programs by name; validators reject an empty one.
+    const auto* program = getProgram (index);
+    return program != nullptr ? program->name : juce::String();
+}
+
+void KV7AudioProcessor::setCurrentProgram (int index)
+{
+    const auto* program = getProgram (index);
+    if (program == nullptr)
+        return;
+
+    currentProgram.store (index, std::memory_order_relaxed);
+    userPresetCurrent.store (false, std::memory_order_relaxed);
+    presetApplier->apply (*program);
+    presetSelections.fetch_add (1, std::memory_order_relaxed);
+}
+
+void KV7AudioProcessor::applyUserPreset (const PresetValues& preset)
+{
+    // Kept here, so that the applier may read it for as long as it needs.
+    userPreset = preset;
+    userPresetCurrent.store (true, std::memory_order_relaxed);
+    presetApplier->apply (userPreset);
+    presetSelections.fetch_add (1, std::memory_order_relaxed);
+}
+
+const PresetValues& KV7AudioProcessor::getCurrentPresetValues() const
+{
+    if (isUserPresetCurrent())
+        return userPreset;
+    const auto* program = getProgram (currentProgram.load (std::memory_order_relaxed));
+    return program != nullptr ? *program : defaultProgram;
+}
+
+juce::String KV7AudioProcessor::getCurrentPresetName() const
+{
+    if (isUserPresetCurrent())
+        return userPreset.name;
+    const auto* program = getProgram (currentProgram.load (std::memory_order_relaxed));
+    return program != nullptr ? program->name : juce::String();
 }
 
 //==============================================================================

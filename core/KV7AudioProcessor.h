@@ -5,6 +5,8 @@
 #include "core/KV7Settings.h"
 #include "core/ParameterChanges.h"
 #include "core/ParameterTargets.h"
+#include "core/PresetApplier.h"
+#include "core/PresetDocument.h"
 #include "core/StateXml.h"
 #include "engine/VoicePool.h"
 #include "rhythm/Sequencer.h"
@@ -44,12 +46,36 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    // Hosts list the one program by name; validators reject an empty one.
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The programs: 0 is "Default" (every parameter's default), then the
+    // factory presets (core/FactoryPresets.h). Selecting one sets every
+    // parameter at once, from any thread, allocation-free (PresetApplier);
+    // the state stays the truth, the program number only says where the
+    // current sound started.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load (std::memory_order_relaxed); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
+    static constexpr const char* defaultProgramName = "Default";
+
+    // The values of a program; nullptr for an index no program has.
+    const PresetValues* getProgram (int index) const noexcept;
+    // Sets every parameter to a user's preset (message thread) and makes it
+    // the current one: the name is then the current preset's.
+    void applyUserPreset (const PresetValues& preset);
+    // What the editor shows (message thread): the current preset's name, and
+    // whether it is a user preset rather than a program.
+    juce::String getCurrentPresetName() const;
+    bool isUserPresetCurrent() const noexcept { return userPresetCurrent.load (std::memory_order_relaxed); }
+    // The current preset's values (message thread), to tell whether the
+    // sound has been changed since it was chosen.
+    const PresetValues& getCurrentPresetValues() const;
+    // Counts selections of programs and user presets (any thread), so an
+    // editor can tell that the current preset changed.
+    int getPresetSelectionCount() const noexcept { return presetSelections.load (std::memory_order_relaxed); }
+    // Message thread: announces to the host and the controls the values of a
+    // program selected on another thread, without waiting for the timer.
+    void announcePresetValues() { presetApplier->announcePending(); }
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -136,6 +162,14 @@ private:
     // (made once the parameters exist, removed first).
     const ParameterTargets parameterTargets{settings, sequencer, initThreadForParameters, outputGainTarget};
     std::unique_ptr<ParameterChanges> parameterChanges;
+    // Program 0: every parameter's own default, taken once the parameters exist.
+    PresetValues defaultProgram;
+    std::unique_ptr<PresetApplier> presetApplier;
+    std::atomic<int> currentProgram{0};
+    std::atomic<bool> userPresetCurrent{false};
+    std::atomic<int> presetSelections{0};
+    // The current user preset's name and values (message thread only).
+    PresetValues userPreset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV7AudioProcessor)
 };

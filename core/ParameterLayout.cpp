@@ -77,6 +77,9 @@ constexpr ParameterInfo table[]{
 
 static_assert (std::size (table) == ID::numMainParameters);
 
+// Every step parameter's range: the levels 0 (silent) to 3.
+juce::NormalisableRange<float> stepRange() { return {0.0f, 3.0f, 1.0f}; }
+
 // How a parameter reads typed text: its own reader, or a plain number.
 ParameterInfo::FromText readerOf (const ParameterInfo& info)
 {
@@ -143,6 +146,29 @@ juce::String stepParameterID (int pattern, int step)
     return ID::stepPrefix + juce::String (pattern) + "_" + juce::String (step);
 }
 
+juce::String parameterIDAt (int parameterIndex)
+{
+    if (parameterIndex >= 0 && parameterIndex < ID::numMainParameters)
+        return table[static_cast<std::size_t> (parameterIndex)].id;
+    if (const int step = parameterIndex - ID::numMainParameters; step >= 0 && step < ID::numPatterns * ID::numSteps)
+        return stepParameterID (step / ID::numSteps, step % ID::numSteps);
+    return {};
+}
+
+juce::NormalisableRange<float> parameterRangeAt (int parameterIndex)
+{
+    if (parameterIndex >= 0 && parameterIndex < ID::numMainParameters)
+        return table[static_cast<std::size_t> (parameterIndex)].range();
+    return stepRange();
+}
+
+float normalisedValueAt (int parameterIndex, float plainValue)
+{
+    // What the framework's float parameter does in convertTo0to1.
+    const auto range = parameterRangeAt (parameterIndex);
+    return range.convertTo0to1 (range.snapToLegalValue (plainValue));
+}
+
 void createOstinelParameters (juce::AudioProcessorValueTreeState& tree)
 {
     for (const auto& info : table)
@@ -153,9 +179,10 @@ void createOstinelParameters (juce::AudioProcessorValueTreeState& tree)
         {
             // The ID text must outlive the entry: keep it in a local String.
             const auto id = stepParameterID (p, s);
+            const auto range = stepRange();
             const ParameterInfo step{
-                id.toRawUTF8(), id.toRawUTF8(), 0.0f,
-                3.0f,           1.0f,           static_cast<float> (Sequencer::defaultStepLevel (s)),
+                id.toRawUTF8(), id.toRawUTF8(), range.start,
+                range.end,      range.interval, static_cast<float> (Sequencer::defaultStepLevel (s)),
                 true,           false,          nullptr,
                 nullptr,        nullptr};
             add (tree, step, id, id);

@@ -45,6 +45,19 @@ void applyParameterChange (const ParameterTargets& targets, int parameterIndex, 
 // "step_<pattern>_<step>", both in plain decimal.
 juce::String stepParameterID (int pattern, int step);
 
+// The ID of the parameter at this host index (main parameters, then the
+// steps); empty for an index no parameter has.
+juce::String parameterIDAt (int parameterIndex);
+
+// The plain range of the parameter at this host index (a step's for an
+// index no parameter has), as the host sees it.
+juce::NormalisableRange<float> parameterRangeAt (int parameterIndex);
+
+// The normalised value the parameter at this host index holds for this plain
+// value: snapped to its interval and kept in its range, exactly as the
+// parameter itself converts it.
+float normalisedValueAt (int parameterIndex, float plainValue);
+
 // The plain value a typed text gives the parameter with this ID, before its
 // range applies (the parameter clamps it); NaN when the text is refused or
 // the ID is unknown. The parameters read typed text with the same readers.

@@ -19,7 +19,7 @@ struct ImageFormat
     constexpr int frameHeight() const { return height / frames; }
 };
 
-inline constexpr std::array<ImageFormat, 26> images{{
+inline constexpr std::array<ImageFormat, 28> images{{
     {"BG_x2.png", 1600, 1300, 1},
     {"BigKnob_x2.png", 130, 19050, 127},
     {"MidKnob_x2.png", 100, 15240, 127},
@@ -46,6 +46,8 @@ inline constexpr std::array<ImageFormat, 26> images{{
     {"soft_unlit.png", 136, 90, 1},
     {"bright_lit.png", 136, 90, 1},
     {"soft_lit.png", 136, 90, 1},
+    {"preset_previous.png", 48, 104, 2},
+    {"preset_next.png", 48, 104, 2},
 }};
 
 constexpr const ImageFormat* findImage (std::string_view name)

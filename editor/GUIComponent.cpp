@@ -30,6 +30,8 @@ GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorVa
     , soundSelector (tree, processor)
     , stepButtons (tree, processor)
     , clappersComponent (*tree.getParameter (ParamIDs::clappers))
+    , presetMenu (processor, popupLookAndFeel)
+    , presetBar (processor, presetMenu)
 {
     display.setLookAndFeel (&popupLookAndFeel);
 
@@ -101,6 +103,9 @@ GUIComponent::GUIComponent (KV7AudioProcessor& processor, juce::AudioProcessorVa
                         .emplace_back (std::make_unique<HiddenButton> (*tree.getParameter (idOf (p)), p.targetValue))
                         .get();
             break;
+        case Control::presetBar:
+            child = &presetBar;
+            break;
         case Control::menuButton:
             menuButton = std::make_unique<TSButton> (image, frameCount (p.image));
             menuButton->addListener (this);
@@ -143,6 +148,8 @@ juce::PopupMenu GUIComponent::buildMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (&popupLookAndFeel);
+    menu.addSubMenu ("Presets", presetMenu.build(), true);
+    menu.addSeparator();
 
     const auto tooltips = preferences->getTooltips();
     juce::SharedResourcePointer<Preferences> prefs;

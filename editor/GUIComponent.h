@@ -6,6 +6,8 @@
 #include "editor/OSLDisplay.h"
 #include "editor/PanelLayout.h"
 #include "editor/PopupLookAndFeel.h"
+#include "editor/PresetBar.h"
+#include "editor/PresetMenu.h"
 #include "editor/SoundSelector.h"
 #include "editor/StepButtons.h"
 #include "editor/TSButton.h"
@@ -22,7 +24,8 @@ class KV7AudioProcessor;
 // The main panel: the background picture and every control on it, at the
 // places of the layout table (editor/PanelLayout.h), in its stacking order,
 // always in 800 × 650 logical pixels (the editor scales the whole panel).
-// The menu button opens the menu of tooltips, window size and version.
+// The menu button opens the menu of presets, tooltips, window size and
+// version; the preset bar shows the current preset.
 class GUIComponent : public juce::Component, public juce::DragAndDropContainer, private TSButton::Listener
 {
 public:
@@ -44,6 +47,8 @@ public:
     StepButtons& getStepButtons() { return stepButtons; }
     ClappersComponent& getClappersComponent() { return clappersComponent; }
     HiddenButton& getHiddenTarget (int index) { return *hiddenTargets[static_cast<size_t> (index)]; }
+    PresetMenu& getPresetMenu() { return presetMenu; }
+    PresetBar& getPresetBar() { return presetBar; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -64,6 +69,8 @@ private:
     ClappersComponent clappersComponent;
     std::vector<std::unique_ptr<HiddenButton>> hiddenTargets;
     std::unique_ptr<TSButton> menuButton;
+    PresetMenu presetMenu;
+    PresetBar presetBar;
     juce::SharedResourcePointer<Preferences> preferences;
     // Every child with its place, in stacking order.
     std::vector<std::pair<juce::Component*, ostinel::layout::Bounds>> placed;

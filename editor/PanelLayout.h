@@ -51,6 +51,7 @@ enum class Control
     midiButton,
     hiddenTarget,
     menuButton,
+    presetBar,
 };
 
 struct Placement
@@ -94,6 +95,7 @@ inline constexpr std::array placements{
     Placement{Control::hiddenTarget, "pattern", "", {94, 569, 12, 9}, {}, 0, 0.0f},
     Placement{Control::hiddenTarget, "pattern", "", {130, 569, 12, 9}, {}, 0, 1.0f},
     Placement{Control::menuButton, "", "Hamburger_2frames.png", {765, 5, 15, 15}},
+    Placement{Control::presetBar, "", "", {564, 50, 208, 26}},
     Placement{Control::display, "", "", {262, 92, 276, 120}},
 };
 
@@ -245,6 +247,21 @@ inline constexpr int barInset = 20;
 inline constexpr int barY = 40;
 inline constexpr int barHeight = 10;
 } // namespace loading
+
+// The preset bar, in the bar's coordinates: a dark window the background
+// draws, the current preset's name in it between the previous and next
+// buttons; its legend is printed above its left end.
+namespace preset
+{
+inline constexpr Bounds previousButton{0, 0, 24, 26};
+inline constexpr Bounds nextButton{184, 0, 24, 26};
+inline constexpr Bounds name{28, 0, 152, 26};
+inline constexpr float nameHeight = 13.0f;
+inline constexpr int legendGap = 8;
+inline constexpr std::string_view legend = "PRESET";
+inline constexpr std::string_view previousImage = "preset_previous.png";
+inline constexpr std::string_view nextImage = "preset_next.png";
+} // namespace preset
 
 // The four sound buttons of the selector row, in the row's coordinates; the
 // row is 40 high, so the lowest 5 pixels of each 45-pixel button are hidden.

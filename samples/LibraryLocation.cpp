@@ -2,10 +2,9 @@
 
 namespace
 {
-juce::File inLibraryFolder (const juce::File& base)
-{
-    return base.getChildFile ("Tesselby").getChildFile ("Ostinel").getChildFile ("OSLData.bin");
-}
+constexpr const char* dataFileName = "OSLData.bin";
+
+juce::File inProductFolder (const juce::File& base) { return base.getChildFile ("Tesselby").getChildFile ("Ostinel"); }
 
 // Paths in the home folder are shown from "~", so they fit the display.
 juce::String shown (const juce::File& file)
@@ -17,7 +16,7 @@ juce::String shown (const juce::File& file)
 
 namespace LibraryLocation
 {
-juce::File userFile()
+juce::File userFolder()
 {
 #if JUCE_LINUX || JUCE_BSD
     // Only an absolute XDG_DATA_HOME counts; otherwise the standard default.
@@ -26,15 +25,18 @@ juce::File userFile()
         juce::File::isAbsolutePath (xdg)
             ? juce::File (xdg)
             : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
-    return inLibraryFolder (base);
+    return inProductFolder (base);
 #else
-    return inLibraryFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+    return inProductFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
 #endif
 }
 
+juce::File userFile() { return userFolder().getChildFile (dataFileName); }
+
 juce::File systemFile()
 {
-    return inLibraryFolder (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory));
+    return inProductFolder (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory))
+        .getChildFile (dataFileName);
 }
 
 Candidates installed() { return {userFile(), systemFile()}; }

@@ -7,8 +7,11 @@
 // then the one installed for everybody.
 namespace LibraryLocation
 {
-// Linux: $XDG_DATA_HOME (default ~/.local/share)/Tesselby/Ostinel/OSLData.bin;
-// elsewhere the user's application data folder.
+// The folder of this user's own data: on Linux $XDG_DATA_HOME (default
+// ~/.local/share)/Tesselby/Ostinel; elsewhere that folder in the user's
+// application data folder.
+juce::File userFolder();
+// OSLData.bin in the user's folder.
 juce::File userFile();
 // Linux: /opt/Tesselby/Ostinel/OSLData.bin; elsewhere the common application
 // data folder.

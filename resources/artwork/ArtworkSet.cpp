@@ -9,6 +9,7 @@
 #include "SwitchArt.h"
 
 #include "editor/ArtworkImages.h"
+#include "editor/PanelLayout.h"
 
 #include <stdexcept>
 
@@ -31,6 +32,10 @@ juce::Image draw (const ImageFormat& f, const Typefaces& typefaces)
         return drawClapperStrip (f.width, frame);
     if (name == "Hamburger_2frames.png")
         return drawMenuButton (f.width, frame);
+    if (name == layout::preset::previousImage)
+        return drawPresetArrow (f.width, frame, false);
+    if (name == layout::preset::nextImage)
+        return drawPresetArrow (f.width, frame, true);
     if (name == "horiz_switch.png")
         return drawHorizontalSwitch (f.width, frame);
     if (name == "on_button.png")

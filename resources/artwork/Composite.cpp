@@ -119,6 +119,11 @@ juce::Image composePanel (const std::vector<NamedImage>& set, int scale)
         case Control::stepButtons:
             drawSteps (g, set, b);
             break;
+        case Control::presetBar:
+            for (const auto& [image, at] : {std::pair{layout::preset::previousImage, layout::preset::previousButton},
+                                            std::pair{layout::preset::nextImage, layout::preset::nextButton}})
+                drawFrame (g, imageNamed (set, image), frameCount (image), 0, b.x + at.x, b.y + at.y);
+            break;
         case Control::display:
         case Control::midiButton:
         case Control::hiddenTarget:

@@ -226,6 +226,24 @@ void drawNameplate (Canvas& canvas, juce::Rectangle<float> area, const Typefaces
     drawScrew (canvas, {area.getX() + 9.0f, centre.y}, 0.3);
     drawScrew (canvas, {area.getRight() - 9.0f, centre.y}, 1.2);
 }
+// The preset bar's window: a dark screen sunk into the plate, as deep as the
+// display's, with its legend above the left end.
+void drawPresetWindow (Canvas& canvas, const Typefaces& typefaces)
+{
+    auto& g = canvas.graphics();
+    const auto bar = toRectangle (layout::get (Control::presetBar).bounds);
+    drawWell (canvas, bar.expanded (2.0f), 5.0f, juce::Colour (0xff121110));
+    const auto window = toRectangle (layout::preset::name).translated (bar.getX(), bar.getY()).reduced (0.0f, 2.0f);
+    drawWell (canvas, window, 3.0f, palette::screen);
+
+    const TextStyle legend{typefaces.bold, text::title, 0.2f};
+    const auto legendY = bar.getY() - static_cast<float> (layout::preset::legendGap);
+    const juce::String title (layout::preset::legend.data(), layout::preset::legend.size());
+    g.setColour (palette::shadow.withAlpha (0.5f));
+    drawText (g, title, legend, bar.getX() + 2.0f, legendY + 0.5f, Align::left);
+    g.setColour (palette::accent);
+    drawText (g, title, legend, bar.getX() + 2.0f, legendY, Align::left);
+}
 } // namespace
 
 juce::Image drawBackground (int pixelWidth, int pixelHeight, const Typefaces& typefaces)
@@ -255,6 +273,7 @@ juce::Image drawBackground (int pixelWidth, int pixelHeight, const Typefaces& ty
     drawGrille (canvas, {564.0f, 92.0f, 208.0f, 92.0f});
     drawNameplate (canvas, {580.0f, 432.0f, 178.0f, 46.0f}, typefaces);
     drawBrand (canvas, typefaces);
+    drawPresetWindow (canvas, typefaces);
     drawLegends (canvas, typefaces);
     return canvas.image();
 }

@@ -88,4 +88,32 @@ juce::Image drawMenuButton (int pixelWidth, int frameHeight)
                     0.5f);
         });
 }
+
+juce::Image drawPresetArrow (int pixelWidth, int frameHeight, bool pointsRight)
+{
+    return renderStrip (pixelWidth, frameHeight, 2,
+                        [pointsRight] (Canvas& canvas, int frame)
+                        {
+                            auto& g = canvas.graphics();
+                            const auto pressed = frame == 1;
+                            const auto body = juce::Rectangle<float> (canvas.width(), canvas.height()).reduced (2.5f);
+                            if (pressed)
+                                drawWell (canvas, body, 3.0f, juce::Colour (0xff191715));
+                            else
+                                drawCap (canvas, body, 3.0f, 0.8f);
+
+                            // A small solid triangle, nudged down while pressed.
+                            const auto centre = body.getCentre().translated (0.0f, pressed ? 0.5f : 0.0f);
+                            const auto half = 3.2f;
+                            const auto direction = pointsRight ? 1.0f : -1.0f;
+                            juce::Path arrow;
+                            arrow.addTriangle (centre.x + direction * half, centre.y,
+                                               centre.x - direction * half * 0.8f, centre.y - half,
+                                               centre.x - direction * half * 0.8f, centre.y + half);
+                            if (!pressed)
+                                canvas.shadow (arrow, palette::shadow.withAlpha (0.6f), 0.6f, {0.0f, 0.6f});
+                            g.setColour (pressed ? palette::accent : palette::label.withAlpha (0.85f));
+                            g.fillPath (arrow);
+                        });
+}
 } // namespace ostinel::artwork

@@ -16,4 +16,8 @@ juce::Image drawAccentSwitch (int pixelWidth, int frameHeight);
 
 // The menu button: three bars, normal and pressed.
 juce::Image drawMenuButton (int pixelWidth, int frameHeight);
+
+// A preset bar's step button: an arrow pointing left (previous) or right
+// (next) on a cap, normal and pressed.
+juce::Image drawPresetArrow (int pixelWidth, int frameHeight, bool pointsRight);
 } // namespace ostinel::artwork

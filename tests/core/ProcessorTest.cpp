@@ -67,7 +67,8 @@ TEST_F (Processor, BusesAndIdentity)
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_EQ (processor.getNumPrograms(), 1);
+    // "Default" first, then the factory presets (PresetsTest.cpp).
+    EXPECT_GE (processor.getNumPrograms(), 17);
     EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_TRUE (processor.hasEditor());
 }

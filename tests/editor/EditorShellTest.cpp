@@ -147,9 +147,9 @@ TEST_F (EditorShell, NearScaleKeepsItsTransformWhileTheMenuTicksTheNearestSize)
 
     auto menu = editor->getGUI().buildMenu();
     const auto items = itemsOf (menu);
-    ASSERT_EQ (items.size(), 3u);
-    ASSERT_NE (items[1].subMenu, nullptr);
-    const auto sizes = itemsOf (*items[1].subMenu);
+    ASSERT_EQ (items.size(), 4u);
+    ASSERT_NE (items[2].subMenu, nullptr);
+    const auto sizes = itemsOf (*items[2].subMenu);
     // The menu offers the sizes that fit the main screen, from the smallest up.
     const char* labels[]{"50%", "75%", "100%", "125%", "150%", "175%", "200%"};
     size_t fitting = std::size (labels);
@@ -179,6 +179,9 @@ TEST_F (EditorShell, MenuTogglesTooltipsAndShowsTheVersionDisabled)
         auto menu = editor->getGUI().buildMenu();
         juce::PopupMenu::MenuItemIterator it (menu);
         ASSERT_TRUE (it.next());
+        EXPECT_EQ (it.getItem().text, "Presets");
+        ASSERT_TRUE (it.next() && it.getItem().isSeparator);
+        ASSERT_TRUE (it.next());
         EXPECT_EQ (it.getItem().text, "Show Tooltips");
         EXPECT_EQ (it.getItem().isTicked, !expected);
         it.getItem().action();
@@ -187,10 +190,10 @@ TEST_F (EditorShell, MenuTogglesTooltipsAndShowsTheVersionDisabled)
 
     auto menu = editor->getGUI().buildMenu();
     const auto items = itemsOf (menu);
-    EXPECT_EQ (items[1].text, "Window Size");
-    EXPECT_TRUE (items[1].enabled);
-    EXPECT_EQ (items[2].text, "Version: " JucePlugin_VersionString);
-    EXPECT_FALSE (items[2].enabled);
+    EXPECT_EQ (items[2].text, "Window Size");
+    EXPECT_TRUE (items[2].enabled);
+    EXPECT_EQ (items[3].text, "Version: " JucePlugin_VersionString);
+    EXPECT_FALSE (items[3].enabled);
 }
 
 TEST_F (EditorShell, ChoosingASizeStoresItAndResizesEveryOpenEditor)
@@ -199,8 +202,8 @@ TEST_F (EditorShell, ChoosingASizeStoresItAndResizesEveryOpenEditor)
     auto a = openEditor (rig.processor);
     auto b = openEditor (second.processor);
     auto menu = a->getGUI().buildMenu();
-    const auto sizes = itemsOf (*itemsOf (menu)[1].subMenu);
-    juce::PopupMenu::MenuItemIterator it (*itemsOf (menu)[1].subMenu);
+    const auto sizes = itemsOf (*itemsOf (menu)[2].subMenu);
+    juce::PopupMenu::MenuItemIterator it (*itemsOf (menu)[2].subMenu);
     for (int i = 0; i <= 4; ++i)
         it.next();
     EXPECT_EQ (it.getItem().text, "150%");

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -203,5 +205,65 @@ TEST (RealtimeSafety, ProcessBlockWithAnOpenEditorNeitherAllocatesNorFrees)
         ASSERT_EQ (counts.frees, 0) << "block " << block;
     }
     EXPECT_EQ (processor.getSettings().getDisplayMode(), 1);
+    processor.setPlayHead (nullptr);
+}
+
+// A host may select a program inside its audio callback (the VST3 program
+// parameter changes there) or on a worker: every program, again and again,
+// on a thread of its own while the rhythm plays, with the editor open (its
+// controls listen to every parameter). Nothing is allocated or freed there;
+// the message thread announces the values afterwards.
+TEST (RealtimeSafety, SelectingProgramsOffTheMessageThreadNeitherAllocatesNorFrees)
+{
+    if (!AllocationCounter::available)
+        GTEST_SKIP() << "a sanitizer owns the allocator";
+
+    KV7AudioProcessor processor;
+    processor.getSampleManager().loadAll (0);
+    ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
+    processor.prepareToPlay (48000.0, 256);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+    FakePlayHead playHead;
+    playHead.info.setIsPlaying (true);
+    playHead.info.setBpm (120.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+    processor.setPlayHead (&playHead);
+
+    const int programs = processor.getNumPrograms();
+    ASSERT_GT (programs, 16);
+    long allocations = 0, frees = 0;
+    float peak = 0.0f;
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            double ppq = 0.0;
+            for (int block = 0; block < 3 * programs; ++block)
+            {
+                playHead.info.setPpqPosition (ppq);
+                ppq += 256.0 / 48000.0 * 2.0;
+                juce::MidiBuffer midi;
+                if (block % 8 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+
+                AllocationCounter::Scope scope;
+                processor.setCurrentProgram (block % programs);
+                processor.processBlock (buffer, midi);
+                allocations += scope.counts().allocations;
+                frees += scope.counts().frees;
+                peak = std::max (peak, buffer.getMagnitude (0, 256));
+            }
+        });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (frees, 0);
+    EXPECT_GT (peak, 0.0f);
+    // The last program is the one that stays, and the message thread can
+    // still announce it.
+    EXPECT_EQ (processor.getCurrentProgram(), (3 * programs - 1) % programs);
+    processor.announcePresetValues();
     processor.setPlayHead (nullptr);
 }

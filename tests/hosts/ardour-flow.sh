@@ -7,12 +7,14 @@
 # audio must hold every note, the auto-rhythm on beats 2 and 4, nothing
 # non-finite or absurd, and the recalled settings (the volume by the level
 # against the same session at the default volume, the clapper count in the
-# plug-in's saved state).
+# plug-in's saved state); a factory preset chosen by its label, whose own
+# rhythm (a clap on every beat) the export must hold.
 #
 # Usage: tests/hosts/ardour-flow.sh [BUILD_DIR]     (default: build)
 # OSTINEL_VST3_BUNDLE and OSTINEL_LV2_BUNDLE play other bundles than the
 # build's (an installed package's).
-# Needs ardour7-lua, ardour7-export, python3 and the installed clap library.
+# Needs ardour7-lua, ardour7-export, python3, lv2info (lilv-utils) and the
+# installed clap library.
 # Ardour itself sometimes hangs or crashes on exit: each step has a time-out
 # and one retry, and its result is judged by the file it wrote.
 set -uo pipefail
@@ -25,7 +27,7 @@ lv2_bundle="${OSTINEL_LV2_BUNDLE:-$artefacts/LV2/Ostinel.lv2}"
 lv2_uri="https://tesselby.com/plugins/ostinel"
 vst3_class="5653544F736E6C6F7374696E656C0000"
 
-for tool in ardour7-lua ardour7-export python3; do
+for tool in ardour7-lua ardour7-export python3 lv2info; do
     command -v "$tool" >/dev/null || { echo "ardour-flow: $tool is not installed" >&2; exit 1; }
 done
 if [ ! -f /opt/Tesselby/Ostinel/OSLData.bin ]; then
@@ -50,12 +52,18 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanne
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# build_session NAME FORMAT PLUGIN SETTINGS
+# The LV2 bundle describes every program as a preset with its label.
+presets=$(lv2info "$lv2_uri" 2>/dev/null | awk '/^\tPresets:/ { on = 1; next } on && /^\t[^ \t]/ { on = 0 } on && /^\t +[^ ]/ { n++ } END { print n + 0 }')
+echo "LV2: lv2info lists $presets presets"
+lv2info "$lv2_uri" 2>/dev/null | grep -q "^[[:space:]]*Four on the Floor$" || fail "lv2info does not list the preset Four on the Floor"
+[ "$presets" -ge 17 ] || fail "lv2info lists $presets presets, not the default and the factory presets"
+
+# build_session NAME FORMAT PLUGIN SETTINGS [PRESET]
 build_session() {
     local attempt
     for attempt in 1 2; do
         rm -rf "${work:?}/$1"
-        OSTINEL_SESSION="$work/$1" OSTINEL_FORMAT="$2" OSTINEL_PLUGIN="$3" OSTINEL_SET="$4" \
+        OSTINEL_SESSION="$work/$1" OSTINEL_FORMAT="$2" OSTINEL_PLUGIN="$3" OSTINEL_SET="$4" OSTINEL_PRESET="${5:-}" \
             timeout 120 ardour7-lua "$here/ardour-session.lua" >"$work/$1.lua.log" 2>&1
         grep -q "SESSION SAVED" "$work/$1.lua.log" && [ -f "$work/$1/$1.ardour" ] && return 0
     done
@@ -82,6 +90,7 @@ rhythm_and_notes="0,0.5,1,1.5,2.5,3.5,4.5,5.5,6.5,7.5"
 notes_only="0,0.5,1,1.5"
 no_rhythm="auto_rhythm:Rhythm Swellor On=0"
 eight="clappers:Clappers=8"
+every_beat="0,0.5,1,1.5,2,2.5,3,3.5,4,4.5,5,5.5,6,6.5,7,7.5"
 
 for format in LV2 VST3; do
     plugin="$lv2_uri"
@@ -114,6 +123,17 @@ for format in LV2 VST3; do
         [ "$clappers" = "8.0" ] || fail "$format: Clappers 8 is not in the saved state"
     else
         fail "$format: no session or no export with set values"
+    fi
+
+    # A factory preset by its label: claps on every beat, kept in the session.
+    name="preset-$format"
+    if build_session "$name" "$format" "$plugin" "" "Four on the Floor" && export_session "$name"; then
+        python3 "$here/check-export.py" "$work/$name.wav" --onsets "$every_beat" || fail "$format preset rhythm"
+        spread=$(python3 "$here/saved-value.py" "$work/$name" spread)
+        echo "$format: Spread in the saved state after the preset = $spread"
+        [ "${spread:0:3}" = "0.8" ] || fail "$format: the preset's Spread (80 %) is not in the saved state"
+    else
+        fail "$format: no session or no export with a preset"
     fi
 done
 

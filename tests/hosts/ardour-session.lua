@@ -8,12 +8,15 @@
 --   OSTINEL_SET       parameter values, "id:Name=value,..." (may be empty); an
 --                     LV2 control is found by the ID its URI ends in, a VST3
 --                     control by the parameter's name
+--   OSTINEL_PRESET    a preset of the plug-in to load first, by its label
+--                     (may be empty)
 
 local folder = os.getenv("OSTINEL_SESSION")
 local name = folder:match("([^/]+)$")
 local format = os.getenv("OSTINEL_FORMAT")
 local plugin = os.getenv("OSTINEL_PLUGIN")
 local settings = os.getenv("OSTINEL_SET") or ""
+local preset = os.getenv("OSTINEL_PRESET") or ""
 
 local session = create_session(folder, name, 48000)
 if not session then
@@ -32,6 +35,14 @@ local ok, err = pcall(function()
   local track = tracks:front()
   local instrument = track:nth_plugin(0)
   assert(not instrument:isnil(), "the track has no instrument")
+
+  if preset ~= "" then
+    local p = instrument:to_insert():plugin(0)
+    local record = p:preset_by_label(preset)
+    assert(record, "no preset " .. preset)
+    assert(p:load_preset(record), "the preset " .. preset .. " did not load")
+    print("PRESET LOADED " .. preset)
+  end
 
   local automatable = instrument:to_automatable()
   for id, label, value in settings:gmatch("([%w_]+):([^=,]+)=([-%d.]+)") do

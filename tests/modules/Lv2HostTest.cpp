@@ -22,14 +22,18 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -529,5 +533,169 @@ TEST (Lv2Host, TheRhythmPlaysEveryStepAtAnyBlockSize)
         ASSERT_EQ (onsets.size(), reference.size()) << "blocks of " << blockSize;
         for (size_t i = 0; i < onsets.size(); ++i)
             EXPECT_NEAR (onsets[i], reference[i], rate / 1000) << "onset " << i << ", blocks of " << blockSize;
+    }
+}
+
+namespace
+{
+// The factory presets as the repository's files hold them, in file order:
+// the name and each parameter's plain value by ID.
+struct PresetFile
+{
+    std::string name;
+    std::map<std::string, float> values;
+};
+
+std::vector<PresetFile> repositoryPresets()
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator (OSTINEL_PRESETS_DIR))
+        if (entry.path().extension() == ".xml")
+            paths.push_back (entry.path());
+    std::sort (paths.begin(), paths.end());
+
+    std::vector<PresetFile> presets;
+    const std::regex name ("<KV-7 name=\"([^\"]+)\">");
+    const std::regex param ("<PARAM id=\"([^\"]+)\" value=\"([^\"]+)\"/>");
+    for (const auto& path : paths)
+    {
+        std::ifstream in (path);
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto s = text.str();
+        PresetFile preset;
+        if (std::smatch m; std::regex_search (s, m, name))
+            preset.name = m[1];
+        for (auto it = std::sregex_iterator (s.begin(), s.end(), param); it != std::sregex_iterator(); ++it)
+            preset.values[OSTINEL_LV2_URI ":" + (*it)[1].str()] = std::stof ((*it)[2].str());
+        presets.push_back (std::move (preset));
+    }
+    return presets;
+}
+
+// The presets the bundle describes: label and the program number its state holds.
+std::vector<std::pair<std::string, int>> describedPresets (std::string& programUri)
+{
+    std::ifstream in (OSTINEL_LV2_BUNDLE "/manifest.ttl");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto s = text.str();
+    const std::regex preset ("a pset:Preset ;\\s*lv2:appliesTo <" OSTINEL_LV2_URI "> ;\\s*rdfs:label \"([^\"]*)\" ;"
+                             "\\s*state:state \\[ <([^>]+)> \"([0-9]+)\"\\^\\^xsd:int ; \\] \\.");
+    std::vector<std::pair<std::string, int>> presets;
+    for (auto it = std::sregex_iterator (s.begin(), s.end(), preset); it != std::sregex_iterator(); ++it)
+    {
+        presets.emplace_back ((*it)[1].str(), std::stoi ((*it)[3].str()));
+        programUri = (*it)[2].str();
+    }
+    return presets;
+}
+
+// Restores a preset the way a host does: its state holds the program number.
+LV2_State_Status restoreProgram (HostedPlugin& host, UridMap& urids, const std::string& programUri, int program)
+{
+    struct Handle
+    {
+        LV2_URID key, intType;
+        int32_t value;
+    } handle{urids.map (programUri.c_str()), urids.map (LV2_ATOM__Int), program};
+    const auto retrieve = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type,
+                              uint32_t* flags) -> const void*
+    {
+        auto& state = *static_cast<Handle*> (h);
+        if (key != state.key)
+            return nullptr;
+        *size = sizeof (int32_t);
+        *type = state.intType;
+        *flags = 0;
+        return &state.value;
+    };
+    return host.state()->restore (host.plugin, retrieve, &handle, 0, nullptr);
+}
+} // namespace
+
+// Hosts list the bundle's presets by label and restore one by its state: the
+// plug-in then reports every value of the preset's file.
+TEST (Lv2Host, EveryProgramIsAPresetTheHostListsAndRestores)
+{
+    const auto files = repositoryPresets();
+    ASSERT_GE (files.size(), 16u);
+    std::string programUri;
+    const auto described = describedPresets (programUri);
+    ASSERT_EQ (described.size(), files.size() + 1);
+    EXPECT_EQ (described[0], (std::pair<std::string, int>{"Default", 0}));
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ (described[i + 1], (std::pair<std::string, int>{files[i].name, static_cast<int> (i) + 1}));
+
+    UridMap urids;
+    const auto patchSet = urids.map (LV2_PATCH__Set);
+    const auto patchProperty = urids.map (LV2_PATCH__property), patchValue = urids.map (LV2_PATCH__value);
+    HostedPlugin host (urids);
+    ASSERT_TRUE (host.isLoaded()) << dlerror();
+    host.run (announcedBlock);
+
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        SCOPED_TRACE (files[i].name);
+        ASSERT_EQ (restoreProgram (host, urids, programUri, described[i + 1].second), LV2_STATE_SUCCESS);
+        host.run (announcedBlock);
+        const auto reported = host.out.propertyValues (urids, patchSet, patchProperty, patchValue);
+        ASSERT_EQ (reported.size(), 51u);
+        for (const auto& [uri, value] : files[i].values)
+            EXPECT_NEAR (reported.at (uri), value, 1.0e-5f) << uri;
+    }
+}
+
+// As validators and hosts do: presets restored from other threads while the
+// audio thread runs; afterwards each still restores whole.
+TEST (Lv2Host, PresetsRestoredFromOtherThreadsWhileRunning)
+{
+    const auto files = repositoryPresets();
+    std::string programUri;
+    const auto described = describedPresets (programUri);
+    ASSERT_FALSE (described.empty());
+
+    UridMap urids;
+    const auto patchSet = urids.map (LV2_PATCH__Set);
+    const auto patchProperty = urids.map (LV2_PATCH__property), patchValue = urids.map (LV2_PATCH__value);
+    HostedPlugin host (urids);
+    ASSERT_TRUE (host.isLoaded()) << dlerror();
+    // Every URID the threads need, mapped before they start (the map is not shared safely).
+    urids.map (programUri.c_str());
+    urids.map (LV2_ATOM__Int);
+
+    std::atomic<bool> stop{false};
+    std::thread audio (
+        [&]
+        {
+            while (!stop.load())
+            {
+                host.in.addMidi (0, 0x90, 60, 100);
+                host.run (256);
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (host.left[static_cast<size_t> (i)]));
+            }
+        });
+    std::vector<std::thread> restorers;
+    for (int t = 0; t < 2; ++t)
+        restorers.emplace_back (
+            [&, t]
+            {
+                for (int i = 0; i < 100; ++i)
+                    restoreProgram (host, urids, programUri,
+                                    described[static_cast<size_t> (i * 3 + t) % described.size()].second);
+            });
+    for (auto& thread : restorers)
+        thread.join();
+    stop.store (true);
+    audio.join();
+
+    for (size_t i = 0; i < files.size(); i += 5)
+    {
+        ASSERT_EQ (restoreProgram (host, urids, programUri, static_cast<int> (i) + 1), LV2_STATE_SUCCESS);
+        host.run (announcedBlock);
+        const auto reported = host.out.propertyValues (urids, patchSet, patchProperty, patchValue);
+        for (const auto& [uri, value] : files[i].values)
+            EXPECT_NEAR (reported.at (uri), value, 1.0e-5f) << files[i].name << " " << uri;
     }
 }

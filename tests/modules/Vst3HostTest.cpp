@@ -1,8 +1,15 @@
 // Loads the built VST3 through the framework's hosting classes, as a JUCE-based
 // host would, and checks what the host sees.
 
+#include "core/KV7AudioProcessor.h"
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -190,5 +197,127 @@ TEST (Vst3Host, BlocksOfAnyLengthKeepTheHostAlive)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << n;
         }
 
+    plugin->releaseResources();
+}
+
+namespace
+{
+// The first 51 parameter values the host sees equal the program's.
+bool hostShows (juce::AudioPluginInstance& plugin, const PresetValues& program)
+{
+    const auto& params = plugin.getParameters();
+    if (params.size() < static_cast<int> (program.values.size()))
+        return false;
+    for (size_t i = 0; i < program.values.size(); ++i)
+        if (std::abs (params[static_cast<int> (i)]->getValue() - program.values[i]) > 1.0e-6f)
+            return false;
+    return true;
+}
+} // namespace
+
+// The host lists every program by name; selecting one, on the message thread
+// or the audio thread, gives the host every value of the program, and a
+// project saved then reopens with it.
+TEST (Vst3Host, ProgramsAreListedAndSelectingOneGivesTheHostItsValues)
+{
+    auto plugin = loadOstinel();
+    ASSERT_NE (plugin, nullptr);
+    KV7AudioProcessor ref;
+
+    ASSERT_EQ (plugin->getNumPrograms(), ref.getNumPrograms());
+    for (int i = 0; i < ref.getNumPrograms(); ++i)
+        EXPECT_EQ (plugin->getProgramName (i), ref.getProgramName (i));
+
+    // The host plays all along, as hosts do: each poll renders a block, which
+    // also hands the values the plug-in reported back to it.
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto hostShowsWhilePlaying = [&] (int program)
+    {
+        return runMessageLoopUntil (
+            [&]
+            {
+                plugin->processBlock (buffer, midi);
+                return hostShows (*plugin, *ref.getProgram (program));
+            },
+            2000);
+    };
+    for (int program = 1; program < ref.getNumPrograms(); ++program)
+    {
+        plugin->setCurrentProgram (program);
+        ASSERT_TRUE (hostShowsWhilePlaying (program)) << ref.getProgramName (program);
+        EXPECT_EQ (plugin->getCurrentProgram(), program);
+    }
+
+    // From the audio thread too.
+    std::thread ([&] { plugin->setCurrentProgram (2); }).join();
+    ASSERT_TRUE (hostShowsWhilePlaying (2));
+
+    juce::MemoryBlock project;
+    plugin->getStateInformation (project);
+    auto reopened = loadOstinel();
+    ASSERT_NE (reopened, nullptr);
+    reopened->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return hostShows (*reopened, *ref.getProgram (2)); }, 2000));
+    plugin->releaseResources();
+}
+
+// As validators do: programs changed from several threads while the audio
+// thread processes; afterwards every program's name and values still read
+// back, and nothing crashed.
+TEST (Vst3Host, ProgramsChangedFromSeveralThreadsWhileProcessing)
+{
+    auto plugin = loadOstinel();
+    ASSERT_NE (plugin, nullptr);
+    KV7AudioProcessor reference;
+    const int programs = plugin->getNumPrograms();
+    plugin->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop{false};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            for (int block = 0; !stop.load(); ++block)
+            {
+                midi.clear();
+                if (block % 4 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+                plugin->processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+            }
+        });
+    std::vector<std::thread> selectors;
+    for (int t = 0; t < 3; ++t)
+        selectors.emplace_back (
+            [&, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                    plugin->setCurrentProgram ((i * 5 + t) % programs);
+            });
+    for (int i = 0; i < 50; ++i)
+    {
+        plugin->setCurrentProgram (i % programs);
+        runMessageLoop (1);
+    }
+    for (auto& thread : selectors)
+        thread.join();
+    stop.store (true);
+    audio.join();
+
+    for (int program = 0; program < programs; ++program)
+    {
+        EXPECT_EQ (plugin->getProgramName (program), reference.getProgramName (program));
+        plugin->setCurrentProgram (program);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return hostShows (*plugin, *reference.getProgram (program)); }, 2000))
+            << reference.getProgramName (program);
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        EXPECT_GT (state.getSize(), 0u);
+    }
     plugin->releaseResources();
 }

@@ -46,6 +46,8 @@ constexpr Expected expectedImages[]{
     {"soft_unlit.png", 136, 90, 1},
     {"bright_lit.png", 136, 90, 1},
     {"soft_lit.png", 136, 90, 1},
+    {"preset_previous.png", 48, 52, 2},
+    {"preset_next.png", 48, 52, 2},
 };
 
 struct PngHeader

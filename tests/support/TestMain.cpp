@@ -1,6 +1,7 @@
 #include "FixtureLibrary.h"
 #include "samples/SampleManager.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -9,6 +10,11 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
     SampleManager::setDefaultDataFileOverride (absentLibrary());
+    // The user's data folder (user presets, a per-user library) is a fresh
+    // temporary one: no test reads or writes the home folder's.
+    const juce::TemporaryFile dataHome ("data-home");
+    dataHome.getFile().createDirectory();
+    ::setenv ("XDG_DATA_HOME", dataHome.getFile().getFullPathName().toRawUTF8(), 1);
     // Damaged inputs are logged; tests feed hundreds of them on purpose.
     struct : juce::Logger
     {
@@ -17,5 +23,6 @@ int main (int argc, char** argv)
     juce::Logger::setCurrentLogger (&quiet);
     const int result = RUN_ALL_TESTS();
     juce::Logger::setCurrentLogger (nullptr);
+    dataHome.getFile().deleteRecursively();
     return result;
 }
