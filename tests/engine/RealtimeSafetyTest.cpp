@@ -22,6 +22,25 @@ void setParameter (KV7AudioProcessor& p, const char* id, float plainValue)
     auto* param = p.getParameterTree().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
 }
+
+// A processor with the fixture library loaded, prepared for 256-sample blocks
+// at 48 kHz and following a play head that rolls at 120 bpm in 4/4.
+struct PlayingProcessor
+{
+    PlayingProcessor()
+    {
+        processor.getSampleManager().loadAll (0);
+        processor.prepareToPlay (48000.0, 256);
+        playHead.info.setIsPlaying (true);
+        playHead.info.setBpm (120.0);
+        playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+        processor.setPlayHead (&playHead);
+    }
+    ~PlayingProcessor() { processor.setPlayHead (nullptr); }
+
+    KV7AudioProcessor processor;
+    FakePlayHead playHead;
+};
 } // namespace
 
 TEST (RealtimeSafety, CounterSeesAllocationsAndFrees)
@@ -161,18 +180,11 @@ TEST (RealtimeSafety, ProcessBlockWithAnOpenEditorNeitherAllocatesNorFrees)
     if (!AllocationCounter::available)
         GTEST_SKIP() << "a sanitizer owns the allocator";
 
-    KV7AudioProcessor processor;
-    processor.getSampleManager().loadAll (0);
+    PlayingProcessor rig;
+    auto& [processor, playHead] = rig;
     ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
-    processor.prepareToPlay (48000.0, 256);
     setParameter (processor, "auto_rhythm", 1.0f);
     setParameter (processor, "clappers", 8.0f);
-
-    FakePlayHead playHead;
-    playHead.info.setIsPlaying (true);
-    playHead.info.setBpm (120.0);
-    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
-    processor.setPlayHead (&playHead);
 
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
@@ -205,7 +217,6 @@ TEST (RealtimeSafety, ProcessBlockWithAnOpenEditorNeitherAllocatesNorFrees)
         ASSERT_EQ (counts.frees, 0) << "block " << block;
     }
     EXPECT_EQ (processor.getSettings().getDisplayMode(), 1);
-    processor.setPlayHead (nullptr);
 }
 
 // A host may select a program inside its audio callback (the VST3 program
@@ -218,17 +229,10 @@ TEST (RealtimeSafety, SelectingProgramsOffTheMessageThreadNeitherAllocatesNorFre
     if (!AllocationCounter::available)
         GTEST_SKIP() << "a sanitizer owns the allocator";
 
-    KV7AudioProcessor processor;
-    processor.getSampleManager().loadAll (0);
+    PlayingProcessor rig;
+    auto& [processor, playHead] = rig;
     ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
-    processor.prepareToPlay (48000.0, 256);
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-
-    FakePlayHead playHead;
-    playHead.info.setIsPlaying (true);
-    playHead.info.setBpm (120.0);
-    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
-    processor.setPlayHead (&playHead);
 
     const int programs = processor.getNumPrograms();
     ASSERT_GT (programs, 16);
@@ -265,5 +269,4 @@ TEST (RealtimeSafety, SelectingProgramsOffTheMessageThreadNeitherAllocatesNorFre
     // still announce it.
     EXPECT_EQ (processor.getCurrentProgram(), (3 * programs - 1) % programs);
     processor.announcePresetValues();
-    processor.setPlayHead (nullptr);
 }

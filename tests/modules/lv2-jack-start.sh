@@ -14,27 +14,12 @@ writer="${2:?}"
 uri="https://tesselby.com/plugins/ostinel"
 instances=2
 
-for tool in jackd jack_lsp jack_transport jack_rec jalv python3; do
-    command -v "$tool" >/dev/null || { echo "lv2-jack-start: $tool is not installed"; exit 77; }
-done
-
-work="$(mktemp -d)"
-server="ostinel-lv2-$$"
-export JACK_DEFAULT_SERVER="$server" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+# shellcheck source=../support/jack-test.sh
+. "$(dirname "$0")/../support/jack-test.sh"
+jack_test_begin jackd jack_lsp jack_transport jack_rec jalv python3
 LV2_PATH="$(cd "$(dirname "$bundle")" && pwd)"
 export LV2_PATH
-mkdir -p "$HOME" "$XDG_DATA_HOME/Tesselby/Ostinel"
-pids=()
-cleanup() {
-    # jackd leaves its entry in the shared server registry unless it is
-    # stopped with a signal it handles and allowed to finish.
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$writer" "$XDG_DATA_HOME/Tesselby/Ostinel/OSLData.bin" || { echo "cannot write the fixture library"; exit 1; }
+jack_test_fixture_library "$writer"
 
 # The state jalv restores (-l): the rhythm on, pattern A with every step hard.
 # It is the plug-in's saved block in the framework's own base64 text.
@@ -61,10 +46,7 @@ with open(os.path.join(out, "state.ttl"), "w") as f:
     f.write(prefixes + f'<> a pset:Preset ; lv2:appliesTo <{uri}> ;\n  state:state [ <{uri}:StateString> "{text}" ] .\n')
 PY
 
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 128 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-jack_lsp >/dev/null 2>&1 || { echo "FAIL: the JACK server did not start"; cat "$work/jackd.log"; exit 1; }
+jack_test_start_server 128
 
 # jack_transport and jalv read commands from their input and leave at its
 # end: each reads a pipe this script holds open until it ends.

@@ -10,24 +10,11 @@ set -uo pipefail
 standalone="${1:?usage: standalone-jack.sh STANDALONE FIXTURE_WRITER}"
 writer="${2:?}"
 
-for tool in jackd jack_lsp jack_rec xdotool; do
-    command -v "$tool" >/dev/null || { echo "standalone-jack: $tool is not installed"; exit 77; }
-done
-
-work="$(mktemp -d)"
-server="ostinel-test-$$"
-export JACK_DEFAULT_SERVER="$server" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME/.config" "$XDG_DATA_HOME/Tesselby/Ostinel"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=../support/jack-test.sh
+. "$(dirname "$0")/../support/jack-test.sh"
+jack_test_begin jackd jack_lsp jack_rec xdotool
 # A per-user library of short loud clicks, so the pad's clap is plain to see.
-"$writer" "$XDG_DATA_HOME/Tesselby/Ostinel/OSLData.bin" || { echo "cannot write the fixture library"; exit 1; }
+jack_test_fixture_library "$writer"
 
 # The Standalone's saved device choice: JACK, the dummy driver's ports.
 cat >"$HOME/.config/Ostinel.settings" <<XML
@@ -40,9 +27,7 @@ cat >"$HOME/.config/Ostinel.settings" <<XML
 </PROPERTIES>
 XML
 
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+jack_test_start_server 256
 
 "$standalone" >"$work/standalone.log" 2>&1 &
 pids+=($!)

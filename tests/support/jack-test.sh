@@ -1,0 +1,40 @@
+# Sourced by the tests that run a program on a JACK server of their own.
+#
+#   jack_test_begin TOOL...          skips the test (77) when a tool is
+#                                    missing; makes $work, a private HOME and
+#                                    XDG_DATA_HOME, and names the server
+#   jack_test_fixture_library WRITER writes the per-user clap library
+#   jack_test_start_server PERIOD    starts jackd (dummy driver, 48 kHz)
+#   pids+=($!)                       background processes stopped at the end
+#
+# Everything is stopped with SIGTERM and waited for: a jackd that is killed
+# outright leaves its entry in JACK's server registry in /dev/shm, and after
+# a few of those no new server starts ("Too many servers already active").
+
+jack_test_begin() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$(basename "$0"): $tool is not installed"; exit 77; }
+    done
+    work="$(mktemp -d)"
+    export JACK_DEFAULT_SERVER="ostinel-test-$$" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+    mkdir -p "$HOME/.config" "$XDG_DATA_HOME/Tesselby/Ostinel"
+    pids=()
+    trap jack_test_end EXIT
+}
+
+jack_test_end() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+
+jack_test_fixture_library() {
+    "$1" "$XDG_DATA_HOME/Tesselby/Ostinel/OSLData.bin" || { echo "cannot write the fixture library"; exit 1; }
+}
+
+jack_test_start_server() {
+    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$1" >"$work/jackd.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && return 0; sleep 0.1; done
+    echo "FAIL: the JACK server did not start"; cat "$work/jackd.log"; exit 1
+}
