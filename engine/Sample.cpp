@@ -1,6 +1,7 @@
 #include "engine/Sample.h"
 
 #include <algorithm>
+#include <cmath>
 
 void Sample::setBuffer (const juce::AudioBuffer<float>* recording) noexcept
 {
@@ -76,6 +77,18 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
     const float g = gain;
     double pos = position;
 
+    // A whole-number step from a whole-number position (the default pitch at
+    // 48 and 96 kHz) never leaves whole numbers: the frames are plain copies.
+    if (step >= 1.0 && step <= 64.0 && step == std::floor (step) && pos == std::floor (pos))
+    {
+        const int wholeStep = static_cast<int> (step);
+        if (wholeStep == 2)
+            return copyWholeSteps<stereoSource, stereoDestination, 2> (left, right, frame, n, wholeStep);
+        if (wholeStep == 1)
+            return copyWholeSteps<stereoSource, stereoDestination, 1> (left, right, frame, n, wholeStep);
+        return copyWholeSteps<stereoSource, stereoDestination, 0> (left, right, frame, n, wholeStep);
+    }
+
     while (frame < n)
     {
         const int i = static_cast<int> (pos);
@@ -105,4 +118,46 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
 
     position = pos;
     return frame;
+}
+
+template <bool stereoSource, bool stereoDestination, int stepFrames>
+int Sample::copyWholeSteps (float* left, float* right, int frame, int n, int runtimeStep) noexcept
+{
+    const int step = stepFrames > 0 ? stepFrames : runtimeStep;
+    const float* const __restrict s0 = buffer->getReadPointer (0);
+    const float* const __restrict s1 = buffer->getReadPointer (stereoSource ? 1 : 0);
+    float* const __restrict l = left;
+    float* const __restrict r = right;
+    const float g = gain;
+    const int last = buffer->getNumSamples() - paddingFrames;
+    const int first = static_cast<int> (position);
+
+    // The general loop writes a frame and stops once the next position is
+    // past the last real frame: that is (last - first) / step + 1 frames.
+    const int remaining = (last - first) / step + 1;
+    const int count = std::min (n - frame, remaining);
+
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = first + k * step;
+        // The general formula with t = 0: 1 * a + 0 * b, kept as a + 0 * b so
+        // that every result, signed zeros included, stays the same.
+        const float a = s0[i] + 0.0f * s0[i + 1];
+        const float b = stereoSource ? s1[i] + 0.0f * s1[i + 1] : a;
+
+        if constexpr (stereoDestination)
+        {
+            l[frame + k] = a * g;
+            r[frame + k] = b * g;
+        }
+        else
+        {
+            l[frame + k] = (a * g + b * g) * 0.5f;
+        }
+    }
+
+    position = static_cast<double> (first + count * step);
+    if (count == remaining)
+        playing = false;
+    return frame + count;
 }

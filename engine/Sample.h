@@ -36,6 +36,12 @@ private:
     // returns the frame after the last one written.
     template <bool stereoSource, bool stereoDestination>
     int interpolate (float* left, float* right, int frame, int n) noexcept;
+    // The same for a whole-number step from a whole-number position, where
+    // every interpolation weight is exactly 1 and 0: no position arithmetic
+    // and no end test per frame, so the loop vectorises. stepFrames 0 means
+    // the step is only known at run time.
+    template <bool stereoSource, bool stereoDestination, int stepFrames>
+    int copyWholeSteps (float* left, float* right, int frame, int n, int step) noexcept;
 
     bool hasBuffer = false;
     float gain = 1.0f;
