@@ -11,17 +11,32 @@ using RecordingCatalogue::ribbon;
 using RecordingCatalogue::room;
 using RecordingCatalogue::snapGroup;
 
-Clapper::Clapper()
+namespace
 {
-    closePanner.setSource (&closeSample);
-    roomPanner.setSource (&stereoSpread);
-    roomMixer.addInputSource (&roomSample, false);
-    roomMixer.addInputSource (&envelope, false);
-    outputMixer.addInputSource (&closePanner, false);
-    outputMixer.addInputSource (&roomPanner, false);
-    stereoSpread.setSource (&roomMixer);
-    envelope.setSource (&extraSample);
+// One channel of the clapper's output: (close + room) x gain, written or
+// added; without a close path the room path alone.
+template <bool withClose, bool add>
+void mixChannel (float* __restrict out, const float* __restrict close, const float* __restrict room, int n,
+                 float gain) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = (withClose ? close[i] + room[i] : room[i]) * gain;
+        out[i] = add ? out[i] + v : v;
+    }
 }
+
+template <bool withClose>
+void mixChannel (float* out, const float* close, const float* room, int n, float gain, bool add) noexcept
+{
+    if (add)
+        mixChannel<withClose, true> (out, close, room, n, gain);
+    else
+        mixChannel<withClose, false> (out, close, room, n, gain);
+}
+} // namespace
+
+Clapper::Clapper() { envelope.setSource (&extraSample); }
 
 void Clapper::setSettings (KV7Settings* s) noexcept
 {
@@ -73,10 +88,61 @@ void Clapper::start (int group, float g, int layer, int take, int delayFrames) n
 
 void Clapper::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
-    outputMixer.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    closeSample.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    roomSample.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    envelope.prepareToPlay (samplesPerBlockExpected, sampleRate);
 }
 
-void Clapper::releaseResources() { outputMixer.releaseResources(); }
+void Clapper::releaseResources()
+{
+    closeSample.releaseResources();
+    roomSample.releaseResources();
+    envelope.releaseResources();
+}
+
+void Clapper::render (float* left, float* right, int n, bool add, Scratch& scratch) noexcept
+{
+    if (settings != nullptr)
+    {
+        closeSample.setGain (settings->getCloseGain());
+        roomSample.setGain (settings->getRoomGain());
+        extraSample.setGain (settings->getEchoGain());
+    }
+
+    // The room path: the room recording plus, for Snap, its echo recording
+    // through the envelope (silent otherwise, so skipped), narrowed and placed.
+    auto room = scratch.room.view (n);
+    roomSample.getNextAudioBlock (juce::AudioSourceChannelInfo (&room, 0, n));
+    if (extraSample.isPlaying())
+    {
+        auto extra = scratch.other.view (n);
+        envelope.getNextAudioBlock (juce::AudioSourceChannelInfo (&extra, 0, n));
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::add (room.getWritePointer (ch), extra.getReadPointer (ch), n);
+    }
+    stereoSpread.apply (room, 0, n);
+    roomPanner.apply (room, 0, n);
+
+    // The close path, placed; once its recording has ended it adds nothing.
+    const bool withClose = closeSample.isPlaying();
+    if (withClose)
+    {
+        auto close = scratch.other.view (n);
+        closeSample.getNextAudioBlock (juce::AudioSourceChannelInfo (&close, 0, n));
+        closePanner.apply (close, 0, n);
+    }
+
+    const float* closeChannels[2]{scratch.other.left.data(), scratch.other.right.data()};
+    const float* roomChannels[2]{scratch.room.left.data(), scratch.room.right.data()};
+    float* outChannels[2]{left, right};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (withClose)
+            mixChannel<true> (outChannels[ch], closeChannels[ch], roomChannels[ch], n, gain, add);
+        else
+            mixChannel<false> (outChannels[ch], closeChannels[ch], roomChannels[ch], n, gain, add);
+    }
+}
 
 void Clapper::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
@@ -86,15 +152,8 @@ void Clapper::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         return;
     }
 
-    if (settings != nullptr)
-    {
-        closeSample.setGain (settings->getCloseGain());
-        roomSample.setGain (settings->getRoomGain());
-        extraSample.setGain (settings->getEchoGain());
-    }
-
-    outputMixer.getNextAudioBlock (info);
-
-    for (int ch = 0; ch < info.buffer->getNumChannels(); ++ch)
-        info.buffer->applyGain (ch, info.startSample, info.numSamples, gain);
+    Scratch scratch;
+    StereoScratch mono;
+    renderStereoPieces (info, mono,
+                        [&] (float* left, float* right, int n) { render (left, right, n, false, scratch); });
 }

@@ -35,6 +35,25 @@ constexpr float smallestNormal = 1.17549435e-38f;
 constexpr float maxDelaySeconds = 60.0f;
 } // namespace
 
+namespace
+{
+// dest = source x gain, or dest += source x gain.
+template <bool add>
+void scaleInto (float* __restrict dest, const float* __restrict source, int n, float gain) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        dest[i] = add ? dest[i] + source[i] * gain : source[i] * gain;
+}
+
+void scaleInto (float* dest, const float* source, int n, float gain, bool add) noexcept
+{
+    if (add)
+        scaleInto<true> (dest, source, n, gain);
+    else
+        scaleInto<false> (dest, source, n, gain);
+}
+} // namespace
+
 int Director::layerFor (int group, int velocity) noexcept
 {
     const auto& row = layerThresholds[juce::jlimit (0, echoGroup, group)];
@@ -88,12 +107,6 @@ void Director::setSettings (KV7Settings* s)
         c.setSettings (s);
     for (auto& e : echoChambers)
         e.setSettings (s);
-
-    for (auto& c : clappers)
-        clapperMixer.addInputSource (&c, false);
-    clapperMixer.addInputSource (&echoMixer, false);
-    for (auto& e : echoChambers)
-        echoMixer.addInputSource (&e, false);
 }
 
 void Director::trigger (int sound, int velocity, int offset) noexcept
@@ -185,12 +198,21 @@ void Director::trigger (int sound, int velocity, int offset) noexcept
 
 void Director::prepareToPlay (int samplesPerBlockExpected, double rate)
 {
-    clapperMixer.prepareToPlay (samplesPerBlockExpected, rate);
+    for (auto& c : clappers)
+        c.prepareToPlay (samplesPerBlockExpected, rate);
+    for (auto& e : echoChambers)
+        e.prepareToPlay (samplesPerBlockExpected, rate);
     if (rate > 0.0)
         sampleRate = static_cast<float> (rate);
 }
 
-void Director::releaseResources() { clapperMixer.releaseResources(); }
+void Director::releaseResources()
+{
+    for (auto& c : clappers)
+        c.releaseResources();
+    for (auto& e : echoChambers)
+        e.releaseResources();
+}
 
 void Director::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
@@ -200,11 +222,79 @@ void Director::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         return;
     }
 
-    clapperMixer.getNextAudioBlock (info);
+    StereoScratch mono;
+    renderStereoPieces (info, mono, [this] (float* left, float* right, int n) { renderPiece (left, right, n, false); });
+    updateActive();
+}
 
-    for (int ch = 0; ch < info.buffer->getNumChannels(); ++ch)
-        info.buffer->applyGain (ch, info.startSample, info.numSamples, crowdGain);
+void Director::render (float* left, float* right, int n, bool add) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int piece = std::min (StereoScratch::frames, n - done);
+        renderPiece (left + done, right + done, piece, add);
+        done += piece;
+    }
+    updateActive();
+}
 
+void Director::renderPiece (float* left, float* right, int n, bool add) noexcept
+{
+    auto& w = workspace;
+
+    // The clappers in order, the first written and the others added; the
+    // silent ones add nothing and are skipped.
+    bool anyClapper = false;
+    for (auto& c : clappers)
+    {
+        if (c.isActive())
+        {
+            c.render (w.clappers.left.data(), w.clappers.right.data(), n, anyClapper, w.clapper);
+            anyClapper = true;
+        }
+    }
+
+    // The echo chambers summed the same way on their own, then added.
+    bool anyEcho = false;
+    for (auto& e : echoChambers)
+    {
+        if (!e.isActive())
+            continue;
+
+        auto target = (anyEcho ? w.echo : w.echoes).view (n);
+        e.getNextAudioBlock (juce::AudioSourceChannelInfo (&target, 0, n));
+        if (anyEcho)
+        {
+            juce::FloatVectorOperations::add (w.echoes.left.data(), w.echo.left.data(), n);
+            juce::FloatVectorOperations::add (w.echoes.right.data(), w.echo.right.data(), n);
+        }
+        anyEcho = true;
+    }
+
+    if (anyClapper && anyEcho)
+    {
+        juce::FloatVectorOperations::add (w.clappers.left.data(), w.echoes.left.data(), n);
+        juce::FloatVectorOperations::add (w.clappers.right.data(), w.echoes.right.data(), n);
+    }
+
+    if (!anyClapper && !anyEcho)
+    {
+        // Nothing sounds: zeros, which add nothing.
+        if (!add)
+        {
+            juce::FloatVectorOperations::clear (left, n);
+            juce::FloatVectorOperations::clear (right, n);
+        }
+        return;
+    }
+
+    const auto& sum = anyClapper ? w.clappers : w.echoes;
+    scaleInto (left, sum.left.data(), n, crowdGain, add);
+    scaleInto (right, sum.right.data(), n, crowdGain, add);
+}
+
+void Director::updateActive() noexcept
+{
     active = std::any_of (clappers.begin(), clappers.end(), [] (const Clapper& c) { return c.isActive(); }) ||
              std::any_of (echoChambers.begin(), echoChambers.end(), [] (const EchoChamber& e) { return e.isActive(); });
 }
