@@ -111,25 +111,34 @@ void Clapper::render (float* left, float* right, int n, bool add, Scratch& scrat
 
     // The room path: the room recording plus, for Snap, its echo recording
     // through the envelope (silent otherwise, so skipped), narrowed and placed.
+    // The room recording alone at full width is placed as it plays.
+    const bool placeWhilePlaying = !extraSample.isPlaying() && stereoSpread.getWidth() >= 1.0f;
+    roomSample.setPlacement (placeWhilePlaying ? roomPanner.getLeftGain() : 1.0f,
+                             placeWhilePlaying ? roomPanner.getRightGain() : 1.0f);
+
     auto room = scratch.room.view (n);
     roomSample.getNextAudioBlock (juce::AudioSourceChannelInfo (&room, 0, n));
-    if (extraSample.isPlaying())
+    if (!placeWhilePlaying)
     {
-        auto extra = scratch.other.view (n);
-        envelope.getNextAudioBlock (juce::AudioSourceChannelInfo (&extra, 0, n));
-        for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::add (room.getWritePointer (ch), extra.getReadPointer (ch), n);
+        if (extraSample.isPlaying())
+        {
+            auto extra = scratch.other.view (n);
+            envelope.getNextAudioBlock (juce::AudioSourceChannelInfo (&extra, 0, n));
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::add (room.getWritePointer (ch), extra.getReadPointer (ch), n);
+        }
+        stereoSpread.apply (room, 0, n);
+        roomPanner.apply (room, 0, n);
     }
-    stereoSpread.apply (room, 0, n);
-    roomPanner.apply (room, 0, n);
 
-    // The close path, placed; once its recording has ended it adds nothing.
+    // The close path, placed as it plays; once its recording has ended it
+    // adds nothing.
     const bool withClose = closeSample.isPlaying();
     if (withClose)
     {
+        closeSample.setPlacement (closePanner.getLeftGain(), closePanner.getRightGain());
         auto close = scratch.other.view (n);
         closeSample.getNextAudioBlock (juce::AudioSourceChannelInfo (&close, 0, n));
-        closePanner.apply (close, 0, n);
     }
 
     const float* closeChannels[2]{scratch.other.left.data(), scratch.other.right.data()};

@@ -63,6 +63,12 @@ void Sample::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 
     for (int ch = 2; ch < numChannels; ++ch)
         dest.clear (ch, info.startSample, n);
+
+    // A placement gain of zero clears its channel, as a gain stage after
+    // the sample would (which leaves no signed zeros).
+    for (int ch = 0; ch < std::min (2, numChannels); ++ch)
+        if (placement[static_cast<size_t> (ch)] == 0.0f)
+            dest.clear (ch, info.startSample, n);
 }
 
 template <bool stereoSource, bool stereoDestination>
@@ -75,6 +81,8 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
     const double end = static_cast<double> (buffer->getNumSamples() - paddingFrames);
     const double step = increment;
     const float g = gain;
+    const float pl = placement[0];
+    const float pr = placement[1];
     double pos = position;
 
     // A whole-number step from a whole-number position (the default pitch at
@@ -98,12 +106,12 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
 
         if constexpr (stereoDestination)
         {
-            left[frame] = l * g;
-            right[frame] = r * g;
+            left[frame] = l * g * pl;
+            right[frame] = r * g * pr;
         }
         else
         {
-            left[frame] = (l * g + r * g) * 0.5f;
+            left[frame] = (l * g + r * g) * 0.5f * pl;
         }
 
         ++frame;
@@ -129,6 +137,8 @@ int Sample::copyWholeSteps (float* left, float* right, int frame, int n, int run
     float* const __restrict l = left;
     float* const __restrict r = right;
     const float g = gain;
+    const float pl = placement[0];
+    const float pr = placement[1];
     const int last = buffer->getNumSamples() - paddingFrames;
     const int first = static_cast<int> (position);
 
@@ -147,12 +157,12 @@ int Sample::copyWholeSteps (float* left, float* right, int frame, int n, int run
 
         if constexpr (stereoDestination)
         {
-            l[frame + k] = a * g;
-            r[frame + k] = b * g;
+            l[frame + k] = a * g * pl;
+            r[frame + k] = b * g * pr;
         }
         else
         {
-            l[frame + k] = (a * g + b * g) * 0.5f;
+            l[frame + k] = (a * g + b * g) * 0.5f * pl;
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+
 // Plays one decoded recording: a delay of silence, then the recording
 // resampled by linear interpolation, times a gain. Recordings carry 4 zero
 // frames at their end, so the interpolation reads past the last real frame
@@ -21,6 +23,10 @@ public:
     void start (int delayFrames) noexcept;
 
     void setGain (float g) noexcept { gain = g; }
+    // Gains for the left and right output after the sample's gain, in the
+    // same pass: a panner folded into playback (a single output channel takes
+    // the left one). 1 and 1 leave the output as it is.
+    void setPlacement (float left, float right) noexcept { placement = {left, right}; }
     void setIncrement (double inc) noexcept { increment = inc; }
     double getIncrement() const noexcept { return increment; }
     // A detached sample never counts as playing, so a voice whose recording
@@ -45,6 +51,7 @@ private:
 
     bool hasBuffer = false;
     float gain = 1.0f;
+    std::array<float, 2> placement{1.0f, 1.0f};
     bool playing = false;
     double position = 0.0;
     double increment = 1.0;
