@@ -2,6 +2,7 @@
 
 #include "core/KV7Settings.h"
 #include "engine/RoomPosition.h"
+#include "engine/ScaleInto.h"
 #include "samples/RecordingCatalogue.h"
 #include "samples/SampleManager.h"
 
@@ -10,31 +11,6 @@ using RecordingCatalogue::echo;
 using RecordingCatalogue::ribbon;
 using RecordingCatalogue::room;
 using RecordingCatalogue::snapGroup;
-
-namespace
-{
-// One channel of the clapper's output: (close + room) x gain, written or
-// added; without a close path the room path alone.
-template <bool withClose, bool add>
-void mixChannel (float* __restrict out, const float* __restrict close, const float* __restrict room, int n,
-                 float gain) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const float v = (withClose ? close[i] + room[i] : room[i]) * gain;
-        out[i] = add ? out[i] + v : v;
-    }
-}
-
-template <bool withClose>
-void mixChannel (float* out, const float* close, const float* room, int n, float gain, bool add) noexcept
-{
-    if (add)
-        mixChannel<withClose, true> (out, close, room, n, gain);
-    else
-        mixChannel<withClose, false> (out, close, room, n, gain);
-}
-} // namespace
 
 Clapper::Clapper() { envelope.setSource (&extraSample); }
 
@@ -131,26 +107,13 @@ void Clapper::render (float* left, float* right, int n, bool add, Scratch& scrat
         roomPanner.apply (room, 0, n);
     }
 
-    // The close path, placed as it plays; once its recording has ended it
-    // adds nothing.
-    const bool withClose = closeSample.isPlaying();
-    if (withClose)
-    {
-        closeSample.setPlacement (closePanner.getLeftGain(), closePanner.getRightGain());
-        auto close = scratch.other.view (n);
-        closeSample.getNextAudioBlock (juce::AudioSourceChannelInfo (&close, 0, n));
-    }
+    // The close path, placed and added to the room path as it plays (its
+    // delay and the frames after its end add nothing).
+    closeSample.setPlacement (closePanner.getLeftGain(), closePanner.getRightGain());
+    closeSample.addTo (scratch.room.left.data(), scratch.room.right.data(), n);
 
-    const float* closeChannels[2]{scratch.other.left.data(), scratch.other.right.data()};
-    const float* roomChannels[2]{scratch.room.left.data(), scratch.room.right.data()};
-    float* outChannels[2]{left, right};
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        if (withClose)
-            mixChannel<true> (outChannels[ch], closeChannels[ch], roomChannels[ch], n, gain, add);
-        else
-            mixChannel<false> (outChannels[ch], closeChannels[ch], roomChannels[ch], n, gain, add);
-    }
+    ScaleInto::channel (left, scratch.room.left.data(), n, gain, add);
+    ScaleInto::channel (right, scratch.room.right.data(), n, gain, add);
 }
 
 void Clapper::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)

@@ -3,6 +3,7 @@
 #include "core/KV7Settings.h"
 #include "engine/ClapNotifier.h"
 #include "engine/ClapRandom.h"
+#include "engine/ScaleInto.h"
 #include "samples/RecordingCatalogue.h"
 
 #include <algorithm>
@@ -33,25 +34,6 @@ constexpr float smallestNormal = 1.17549435e-38f;
 // The longest humanising delay accepted, in seconds: only a near-zero host
 // tempo gets there, and it keeps the frame count far from overflowing.
 constexpr float maxDelaySeconds = 60.0f;
-} // namespace
-
-namespace
-{
-// dest = source x gain, or dest += source x gain.
-template <bool add>
-void scaleInto (float* __restrict dest, const float* __restrict source, int n, float gain) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        dest[i] = add ? dest[i] + source[i] * gain : source[i] * gain;
-}
-
-void scaleInto (float* dest, const float* source, int n, float gain, bool add) noexcept
-{
-    if (add)
-        scaleInto<true> (dest, source, n, gain);
-    else
-        scaleInto<false> (dest, source, n, gain);
-}
 } // namespace
 
 int Director::layerFor (int group, int velocity) noexcept
@@ -289,8 +271,8 @@ void Director::renderPiece (float* left, float* right, int n, bool add) noexcept
     }
 
     const auto& sum = anyClapper ? w.clappers : w.echoes;
-    scaleInto (left, sum.left.data(), n, crowdGain, add);
-    scaleInto (right, sum.right.data(), n, crowdGain, add);
+    ScaleInto::channel (left, sum.left.data(), n, crowdGain, add);
+    ScaleInto::channel (right, sum.right.data(), n, crowdGain, add);
 }
 
 void Director::updateActive() noexcept

@@ -50,11 +50,11 @@ void Sample::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     {
         const bool stereoSource = buffer->getNumChannels() > 1;
         if (right != nullptr)
-            frame = stereoSource ? interpolate<true, true> (left, right, frame, n)
-                                 : interpolate<false, true> (left, right, frame, n);
+            frame = stereoSource ? interpolate<true, Output::stereo> (left, right, frame, n)
+                                 : interpolate<false, Output::stereo> (left, right, frame, n);
         else
-            frame = stereoSource ? interpolate<true, false> (left, right, frame, n)
-                                 : interpolate<false, false> (left, right, frame, n);
+            frame = stereoSource ? interpolate<true, Output::mono> (left, right, frame, n)
+                                 : interpolate<false, Output::mono> (left, right, frame, n);
     }
 
     std::fill (left + frame, left + n, 0.0f);
@@ -71,7 +71,24 @@ void Sample::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
             dest.clear (ch, info.startSample, n);
 }
 
-template <bool stereoSource, bool stereoDestination>
+void Sample::addTo (float* left, float* right, int n) noexcept
+{
+    if (!playing || !hasBuffer)
+        return;
+
+    const int frame = std::min (delay, n);
+    delay -= frame;
+
+    if (frame < n)
+    {
+        if (buffer->getNumChannels() > 1)
+            interpolate<true, Output::stereoAdded> (left, right, frame, n);
+        else
+            interpolate<false, Output::stereoAdded> (left, right, frame, n);
+    }
+}
+
+template <bool stereoSource, Sample::Output output>
 int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
 {
     // Locals, so that the stores into the destination cannot make the
@@ -91,10 +108,10 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
     {
         const int wholeStep = static_cast<int> (step);
         if (wholeStep == 2)
-            return copyWholeSteps<stereoSource, stereoDestination, 2> (left, right, frame, n, wholeStep);
+            return copyWholeSteps<stereoSource, output, 2> (left, right, frame, n, wholeStep);
         if (wholeStep == 1)
-            return copyWholeSteps<stereoSource, stereoDestination, 1> (left, right, frame, n, wholeStep);
-        return copyWholeSteps<stereoSource, stereoDestination, 0> (left, right, frame, n, wholeStep);
+            return copyWholeSteps<stereoSource, output, 1> (left, right, frame, n, wholeStep);
+        return copyWholeSteps<stereoSource, output, 0> (left, right, frame, n, wholeStep);
     }
 
     while (frame < n)
@@ -104,10 +121,15 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
         const float l = (1.0f - t) * s0[i] + t * s0[i + 1];
         const float r = stereoSource ? (1.0f - t) * s1[i] + t * s1[i + 1] : l;
 
-        if constexpr (stereoDestination)
+        if constexpr (output == Output::stereo)
         {
             left[frame] = l * g * pl;
             right[frame] = r * g * pr;
+        }
+        else if constexpr (output == Output::stereoAdded)
+        {
+            left[frame] += l * g * pl;
+            right[frame] += r * g * pr;
         }
         else
         {
@@ -128,7 +150,7 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
     return frame;
 }
 
-template <bool stereoSource, bool stereoDestination, int stepFrames>
+template <bool stereoSource, Sample::Output output, int stepFrames>
 int Sample::copyWholeSteps (float* left, float* right, int frame, int n, int runtimeStep) noexcept
 {
     const int step = stepFrames > 0 ? stepFrames : runtimeStep;
@@ -155,10 +177,15 @@ int Sample::copyWholeSteps (float* left, float* right, int frame, int n, int run
         const float a = s0[i] + 0.0f * s0[i + 1];
         const float b = stereoSource ? s1[i] + 0.0f * s1[i + 1] : a;
 
-        if constexpr (stereoDestination)
+        if constexpr (output == Output::stereo)
         {
             l[frame + k] = a * g * pl;
             r[frame + k] = b * g * pr;
+        }
+        else if constexpr (output == Output::stereoAdded)
+        {
+            l[frame + k] += a * g * pl;
+            r[frame + k] += b * g * pr;
         }
         else
         {

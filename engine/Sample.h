@@ -33,6 +33,10 @@ public:
     // went missing mid-play cannot keep its owner busy forever.
     bool isPlaying() const noexcept { return playing && hasBuffer; }
 
+    // Adds the next n frames into left and right (the frames of the delay
+    // and after the end add nothing): playback straight into a sum.
+    void addTo (float* left, float* right, int n) noexcept;
+
     void prepareToPlay (int, double) override {}
     void releaseResources() override { setBuffer (nullptr); }
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
@@ -40,13 +44,20 @@ public:
 private:
     // Writes interpolated frames from frame up to n or the recording's end;
     // returns the frame after the last one written.
-    template <bool stereoSource, bool stereoDestination>
+    enum class Output
+    {
+        mono,        // one channel: the average of the two
+        stereo,      // written into two channels
+        stereoAdded, // added into two channels
+    };
+
+    template <bool stereoSource, Output output>
     int interpolate (float* left, float* right, int frame, int n) noexcept;
     // The same for a whole-number step from a whole-number position, where
     // every interpolation weight is exactly 1 and 0: no position arithmetic
     // and no end test per frame, so the loop vectorises. stepFrames 0 means
     // the step is only known at run time.
-    template <bool stereoSource, bool stereoDestination, int stepFrames>
+    template <bool stereoSource, Output output, int stepFrames>
     int copyWholeSteps (float* left, float* right, int frame, int n, int step) noexcept;
 
     bool hasBuffer = false;
