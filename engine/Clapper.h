@@ -25,8 +25,9 @@ public:
         int delayFrames = 0;
     };
 
-    // Memory the clapper renders its two paths in; the Director lends one
-    // to each of its clappers in turn.
+    // Memory the clapper renders in: the room path (into which the close
+    // path is added) and Snap's echo. The Director lends one to each of its
+    // clappers in turn.
     struct Scratch
     {
         StereoScratch room;
