@@ -84,5 +84,13 @@ void EchoChamber::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     }
 
     sample.setGain ((settings != nullptr ? settings->getEchoGain() : 0.0f) * gain);
+
+    // At full width the narrowing does nothing and the panner's gains are
+    // applied as the recording plays.
+    const bool placeWhilePlaying = stereoSpread.getWidth() >= 1.0f;
+    sample.setPlacement (placeWhilePlaying ? panner.getLeftGain() : 1.0f,
+                         placeWhilePlaying ? panner.getRightGain() : 1.0f);
+    envelope.setSource (placeWhilePlaying ? static_cast<juce::AudioSource*> (&sample) : &panner);
+
     eq3.getNextAudioBlock (info);
 }

@@ -2,6 +2,7 @@
 
 #include "core/KV7Settings.h"
 #include "engine/RoomPosition.h"
+#include "engine/ScaleInto.h"
 #include "samples/RecordingCatalogue.h"
 #include "samples/SampleManager.h"
 
@@ -11,17 +12,7 @@ using RecordingCatalogue::ribbon;
 using RecordingCatalogue::room;
 using RecordingCatalogue::snapGroup;
 
-Clapper::Clapper()
-{
-    closePanner.setSource (&closeSample);
-    roomPanner.setSource (&stereoSpread);
-    roomMixer.addInputSource (&roomSample, false);
-    roomMixer.addInputSource (&envelope, false);
-    outputMixer.addInputSource (&closePanner, false);
-    outputMixer.addInputSource (&roomPanner, false);
-    stereoSpread.setSource (&roomMixer);
-    envelope.setSource (&extraSample);
-}
+Clapper::Clapper() { envelope.setSource (&extraSample); }
 
 void Clapper::setSettings (KV7Settings* s) noexcept
 {
@@ -73,10 +64,57 @@ void Clapper::start (int group, float g, int layer, int take, int delayFrames) n
 
 void Clapper::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
-    outputMixer.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    closeSample.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    roomSample.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    envelope.prepareToPlay (samplesPerBlockExpected, sampleRate);
 }
 
-void Clapper::releaseResources() { outputMixer.releaseResources(); }
+void Clapper::releaseResources()
+{
+    closeSample.releaseResources();
+    roomSample.releaseResources();
+    envelope.releaseResources();
+}
+
+void Clapper::render (float* left, float* right, int n, bool add, Scratch& scratch) noexcept
+{
+    if (settings != nullptr)
+    {
+        closeSample.setGain (settings->getCloseGain());
+        roomSample.setGain (settings->getRoomGain());
+        extraSample.setGain (settings->getEchoGain());
+    }
+
+    // The room path: the room recording plus, for Snap, its echo recording
+    // through the envelope (silent otherwise, so skipped), narrowed and placed.
+    // The room recording alone at full width is placed as it plays.
+    const bool placeWhilePlaying = !extraSample.isPlaying() && stereoSpread.getWidth() >= 1.0f;
+    roomSample.setPlacement (placeWhilePlaying ? roomPanner.getLeftGain() : 1.0f,
+                             placeWhilePlaying ? roomPanner.getRightGain() : 1.0f);
+
+    auto room = scratch.room.view (n);
+    roomSample.getNextAudioBlock (juce::AudioSourceChannelInfo (&room, 0, n));
+    if (!placeWhilePlaying)
+    {
+        if (extraSample.isPlaying())
+        {
+            auto extra = scratch.other.view (n);
+            envelope.getNextAudioBlock (juce::AudioSourceChannelInfo (&extra, 0, n));
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::add (room.getWritePointer (ch), extra.getReadPointer (ch), n);
+        }
+        stereoSpread.apply (room, 0, n);
+        roomPanner.apply (room, 0, n);
+    }
+
+    // The close path, placed and added to the room path as it plays (its
+    // delay and the frames after its end add nothing).
+    closeSample.setPlacement (closePanner.getLeftGain(), closePanner.getRightGain());
+    closeSample.addTo (scratch.room.left.data(), scratch.room.right.data(), n);
+
+    ScaleInto::channel (left, scratch.room.left.data(), n, gain, add);
+    ScaleInto::channel (right, scratch.room.right.data(), n, gain, add);
+}
 
 void Clapper::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
@@ -86,15 +124,8 @@ void Clapper::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         return;
     }
 
-    if (settings != nullptr)
-    {
-        closeSample.setGain (settings->getCloseGain());
-        roomSample.setGain (settings->getRoomGain());
-        extraSample.setGain (settings->getEchoGain());
-    }
-
-    outputMixer.getNextAudioBlock (info);
-
-    for (int ch = 0; ch < info.buffer->getNumChannels(); ++ch)
-        info.buffer->applyGain (ch, info.startSample, info.numSamples, gain);
+    Scratch scratch;
+    StereoScratch mono;
+    renderStereoPieces (info, mono,
+                        [&] (float* left, float* right, int n) { render (left, right, n, false, scratch); });
 }

@@ -3,6 +3,7 @@
 #include "engine/Envelope.h"
 #include "engine/Panner.h"
 #include "engine/Sample.h"
+#include "engine/StereoScratch.h"
 #include "engine/StereoSpread.h"
 
 class KV7Settings;
@@ -22,6 +23,15 @@ public:
         int layer = 0;
         int take = 0;
         int delayFrames = 0;
+    };
+
+    // Memory the clapper renders in: the room path (into which the close
+    // path is added) and Snap's echo. The Director lends one to each of its
+    // clappers in turn.
+    struct Scratch
+    {
+        StereoScratch room;
+        StereoScratch other;
     };
 
     Clapper();
@@ -48,6 +58,11 @@ public:
     const Panner& getRoomPanner() const noexcept { return roomPanner; }
     float getSpreadWidth() const noexcept { return stereoSpread.getWidth(); }
 
+    // Renders n <= StereoScratch::frames frames of the clap (the close path
+    // plus the room path, times the clap's gain) and writes them into left
+    // and right, or adds them when `add` is set.
+    void render (float* left, float* right, int n, bool add, Scratch& scratch) noexcept;
+
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
@@ -59,8 +74,6 @@ private:
     Sample extraSample;
     Panner closePanner;
     Panner roomPanner;
-    juce::MixerAudioSource roomMixer;
-    juce::MixerAudioSource outputMixer;
     StereoSpread stereoSpread;
     Envelope envelope;
     KV7Settings* settings = nullptr;

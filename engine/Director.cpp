@@ -3,6 +3,7 @@
 #include "core/KV7Settings.h"
 #include "engine/ClapNotifier.h"
 #include "engine/ClapRandom.h"
+#include "engine/ScaleInto.h"
 #include "samples/RecordingCatalogue.h"
 
 #include <algorithm>
@@ -88,12 +89,6 @@ void Director::setSettings (KV7Settings* s)
         c.setSettings (s);
     for (auto& e : echoChambers)
         e.setSettings (s);
-
-    for (auto& c : clappers)
-        clapperMixer.addInputSource (&c, false);
-    clapperMixer.addInputSource (&echoMixer, false);
-    for (auto& e : echoChambers)
-        echoMixer.addInputSource (&e, false);
 }
 
 void Director::trigger (int sound, int velocity, int offset) noexcept
@@ -185,12 +180,21 @@ void Director::trigger (int sound, int velocity, int offset) noexcept
 
 void Director::prepareToPlay (int samplesPerBlockExpected, double rate)
 {
-    clapperMixer.prepareToPlay (samplesPerBlockExpected, rate);
+    for (auto& c : clappers)
+        c.prepareToPlay (samplesPerBlockExpected, rate);
+    for (auto& e : echoChambers)
+        e.prepareToPlay (samplesPerBlockExpected, rate);
     if (rate > 0.0)
         sampleRate = static_cast<float> (rate);
 }
 
-void Director::releaseResources() { clapperMixer.releaseResources(); }
+void Director::releaseResources()
+{
+    for (auto& c : clappers)
+        c.releaseResources();
+    for (auto& e : echoChambers)
+        e.releaseResources();
+}
 
 void Director::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
@@ -200,11 +204,79 @@ void Director::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         return;
     }
 
-    clapperMixer.getNextAudioBlock (info);
+    StereoScratch mono;
+    renderStereoPieces (info, mono, [this] (float* left, float* right, int n) { renderPiece (left, right, n, false); });
+    updateActive();
+}
 
-    for (int ch = 0; ch < info.buffer->getNumChannels(); ++ch)
-        info.buffer->applyGain (ch, info.startSample, info.numSamples, crowdGain);
+void Director::render (float* left, float* right, int n, bool add) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int piece = std::min (StereoScratch::frames, n - done);
+        renderPiece (left + done, right + done, piece, add);
+        done += piece;
+    }
+    updateActive();
+}
 
+void Director::renderPiece (float* left, float* right, int n, bool add) noexcept
+{
+    auto& w = workspace;
+
+    // The clappers in order, the first written and the others added; the
+    // silent ones add nothing and are skipped.
+    bool anyClapper = false;
+    for (auto& c : clappers)
+    {
+        if (c.isActive())
+        {
+            c.render (w.clappers.left.data(), w.clappers.right.data(), n, anyClapper, w.clapper);
+            anyClapper = true;
+        }
+    }
+
+    // The echo chambers summed the same way on their own, then added.
+    bool anyEcho = false;
+    for (auto& e : echoChambers)
+    {
+        if (!e.isActive())
+            continue;
+
+        auto target = (anyEcho ? w.echo : w.echoes).view (n);
+        e.getNextAudioBlock (juce::AudioSourceChannelInfo (&target, 0, n));
+        if (anyEcho)
+        {
+            juce::FloatVectorOperations::add (w.echoes.left.data(), w.echo.left.data(), n);
+            juce::FloatVectorOperations::add (w.echoes.right.data(), w.echo.right.data(), n);
+        }
+        anyEcho = true;
+    }
+
+    if (anyClapper && anyEcho)
+    {
+        juce::FloatVectorOperations::add (w.clappers.left.data(), w.echoes.left.data(), n);
+        juce::FloatVectorOperations::add (w.clappers.right.data(), w.echoes.right.data(), n);
+    }
+
+    if (!anyClapper && !anyEcho)
+    {
+        // Nothing sounds: zeros, which add nothing.
+        if (!add)
+        {
+            juce::FloatVectorOperations::clear (left, n);
+            juce::FloatVectorOperations::clear (right, n);
+        }
+        return;
+    }
+
+    const auto& sum = anyClapper ? w.clappers : w.echoes;
+    ScaleInto::channel (left, sum.left.data(), n, crowdGain, add);
+    ScaleInto::channel (right, sum.right.data(), n, crowdGain, add);
+}
+
+void Director::updateActive() noexcept
+{
     active = std::any_of (clappers.begin(), clappers.end(), [] (const Clapper& c) { return c.isActive(); }) ||
              std::any_of (echoChambers.begin(), echoChambers.end(), [] (const EchoChamber& e) { return e.isActive(); });
 }

@@ -56,19 +56,36 @@ public:
     // uniform draws; every second call returns the spare of the pair.
     float gaussian (float scale) noexcept;
 
+    // Renders n frames of the crowd (clappers plus echo chambers, times the
+    // crowd gain) and writes them into left and right, or adds them when
+    // `add` is set; then notes whether anything still sounds.
+    void render (float* left, float* right, int n, bool add) noexcept;
+
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
 
 private:
+    void updateActive() noexcept;
     // A standard normal deviate limited to +-2 by redrawing.
     float boundedGaussian() noexcept;
 
     KV7Settings* settings = nullptr;
     std::array<Clapper, numVoices> clappers;
     std::array<EchoChamber, numVoices> echoChambers;
-    juce::MixerAudioSource clapperMixer;
-    juce::MixerAudioSource echoMixer;
+    // Where the pieces of the crowd are rendered and summed.
+    struct Workspace
+    {
+        StereoScratch clappers;
+        StereoScratch echoes;
+        StereoScratch echo;
+        Clapper::Scratch clapper;
+    };
+
+    // render() for n <= StereoScratch::frames.
+    void renderPiece (float* left, float* right, int n, bool add) noexcept;
+
+    Workspace workspace;
     float crowdGain = 1.0f;
     bool active = false;
     float sampleRate = 44100.0f;

@@ -33,10 +33,13 @@ void Panner::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     }
 
     source->getNextAudioBlock (info);
+    apply (*info.buffer, info.startSample, info.numSamples);
+}
 
-    auto& buffer = *info.buffer;
+void Panner::apply (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) const noexcept
+{
     if (buffer.getNumChannels() > 0)
-        buffer.applyGain (0, info.startSample, info.numSamples, leftGain);
+        buffer.applyGain (0, startSample, numSamples, leftGain);
     if (buffer.getNumChannels() > 1)
-        buffer.applyGain (1, info.startSample, info.numSamples, rightGain);
+        buffer.applyGain (1, startSample, numSamples, rightGain);
 }

@@ -17,6 +17,10 @@ public:
     float getLeftGain() const noexcept { return leftGain; }
     float getRightGain() const noexcept { return rightGain; }
 
+    // Applies the gains to a region in place (the left gain alone to a
+    // single channel).
+    void apply (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) const noexcept;
+
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;

@@ -1,6 +1,7 @@
 #include "engine/Sample.h"
 
 #include <algorithm>
+#include <cmath>
 
 void Sample::setBuffer (const juce::AudioBuffer<float>* recording) noexcept
 {
@@ -49,11 +50,11 @@ void Sample::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     {
         const bool stereoSource = buffer->getNumChannels() > 1;
         if (right != nullptr)
-            frame = stereoSource ? interpolate<true, true> (left, right, frame, n)
-                                 : interpolate<false, true> (left, right, frame, n);
+            frame = stereoSource ? interpolate<true, Output::stereo> (left, right, frame, n)
+                                 : interpolate<false, Output::stereo> (left, right, frame, n);
         else
-            frame = stereoSource ? interpolate<true, false> (left, right, frame, n)
-                                 : interpolate<false, false> (left, right, frame, n);
+            frame = stereoSource ? interpolate<true, Output::mono> (left, right, frame, n)
+                                 : interpolate<false, Output::mono> (left, right, frame, n);
     }
 
     std::fill (left + frame, left + n, 0.0f);
@@ -62,9 +63,32 @@ void Sample::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 
     for (int ch = 2; ch < numChannels; ++ch)
         dest.clear (ch, info.startSample, n);
+
+    // A placement gain of zero clears its channel, as a gain stage after
+    // the sample would (which leaves no signed zeros).
+    for (int ch = 0; ch < std::min (2, numChannels); ++ch)
+        if (placement[static_cast<size_t> (ch)] == 0.0f)
+            dest.clear (ch, info.startSample, n);
 }
 
-template <bool stereoSource, bool stereoDestination>
+void Sample::addTo (float* left, float* right, int n) noexcept
+{
+    if (!playing || !hasBuffer)
+        return;
+
+    const int frame = std::min (delay, n);
+    delay -= frame;
+
+    if (frame < n)
+    {
+        if (buffer->getNumChannels() > 1)
+            interpolate<true, Output::stereoAdded> (left, right, frame, n);
+        else
+            interpolate<false, Output::stereoAdded> (left, right, frame, n);
+    }
+}
+
+template <bool stereoSource, Sample::Output output>
 int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
 {
     // Locals, so that the stores into the destination cannot make the
@@ -74,7 +98,21 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
     const double end = static_cast<double> (buffer->getNumSamples() - paddingFrames);
     const double step = increment;
     const float g = gain;
+    const float pl = placement[0];
+    const float pr = placement[1];
     double pos = position;
+
+    // A whole-number step from a whole-number position (the default pitch at
+    // 48 and 96 kHz) never leaves whole numbers: the frames are plain copies.
+    if (step >= 1.0 && step <= 64.0 && step == std::floor (step) && pos == std::floor (pos))
+    {
+        const int wholeStep = static_cast<int> (step);
+        if (wholeStep == 2)
+            return copyWholeSteps<stereoSource, output, 2> (left, right, frame, n, wholeStep);
+        if (wholeStep == 1)
+            return copyWholeSteps<stereoSource, output, 1> (left, right, frame, n, wholeStep);
+        return copyWholeSteps<stereoSource, output, 0> (left, right, frame, n, wholeStep);
+    }
 
     while (frame < n)
     {
@@ -83,14 +121,19 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
         const float l = (1.0f - t) * s0[i] + t * s0[i + 1];
         const float r = stereoSource ? (1.0f - t) * s1[i] + t * s1[i + 1] : l;
 
-        if constexpr (stereoDestination)
+        if constexpr (output == Output::stereo)
         {
-            left[frame] = l * g;
-            right[frame] = r * g;
+            left[frame] = l * g * pl;
+            right[frame] = r * g * pr;
+        }
+        else if constexpr (output == Output::stereoAdded)
+        {
+            left[frame] += l * g * pl;
+            right[frame] += r * g * pr;
         }
         else
         {
-            left[frame] = (l * g + r * g) * 0.5f;
+            left[frame] = (l * g + r * g) * 0.5f * pl;
         }
 
         ++frame;
@@ -105,4 +148,53 @@ int Sample::interpolate (float* left, float* right, int frame, int n) noexcept
 
     position = pos;
     return frame;
+}
+
+template <bool stereoSource, Sample::Output output, int stepFrames>
+int Sample::copyWholeSteps (float* left, float* right, int frame, int n, int runtimeStep) noexcept
+{
+    const int step = stepFrames > 0 ? stepFrames : runtimeStep;
+    const float* const __restrict s0 = buffer->getReadPointer (0);
+    const float* const __restrict s1 = buffer->getReadPointer (stereoSource ? 1 : 0);
+    float* const __restrict l = left;
+    float* const __restrict r = right;
+    const float g = gain;
+    const float pl = placement[0];
+    const float pr = placement[1];
+    const int last = buffer->getNumSamples() - paddingFrames;
+    const int first = static_cast<int> (position);
+
+    // The general loop writes a frame and stops once the next position is
+    // past the last real frame: that is (last - first) / step + 1 frames.
+    const int remaining = (last - first) / step + 1;
+    const int count = std::min (n - frame, remaining);
+
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = first + k * step;
+        // The general formula with t = 0: 1 * a + 0 * b, kept as a + 0 * b so
+        // that every result, signed zeros included, stays the same.
+        const float a = s0[i] + 0.0f * s0[i + 1];
+        const float b = stereoSource ? s1[i] + 0.0f * s1[i + 1] : a;
+
+        if constexpr (output == Output::stereo)
+        {
+            l[frame + k] = a * g * pl;
+            r[frame + k] = b * g * pr;
+        }
+        else if constexpr (output == Output::stereoAdded)
+        {
+            l[frame + k] += a * g * pl;
+            r[frame + k] += b * g * pr;
+        }
+        else
+        {
+            l[frame + k] = (a * g + b * g) * 0.5f * pl;
+        }
+    }
+
+    position = static_cast<double> (first + count * step);
+    if (count == remaining)
+        playing = false;
+    return frame + count;
 }

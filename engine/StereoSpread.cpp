@@ -26,16 +26,20 @@ void StereoSpread::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     }
 
     source->getNextAudioBlock (info);
+    apply (*info.buffer, info.startSample, info.numSamples);
+}
 
-    if (width >= 1.0f || info.buffer->getNumChannels() < 2)
+void StereoSpread::apply (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) const noexcept
+{
+    if (width >= 1.0f || buffer.getNumChannels() < 2)
         return;
 
     const float m = 0.5f - 0.5f * width;
     const float g = 1.0f - m;
-    auto* left = info.buffer->getWritePointer (0, info.startSample);
-    auto* right = info.buffer->getWritePointer (1, info.startSample);
+    auto* left = buffer.getWritePointer (0, startSample);
+    auto* right = buffer.getWritePointer (1, startSample);
 
-    for (int i = 0; i < info.numSamples; ++i)
+    for (int i = 0; i < numSamples; ++i)
     {
         const float l = left[i];
         const float r = right[i];

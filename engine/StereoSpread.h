@@ -17,6 +17,9 @@ public:
     float getWidth() const noexcept { return width; }
     void setSource (juce::AudioSource* s) noexcept { source = s; }
 
+    // Narrows a region in place (nothing to do at full width or in mono).
+    void apply (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) const noexcept;
+
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;

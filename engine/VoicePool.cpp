@@ -13,11 +13,10 @@ VoicePool::VoicePool (KV7Settings* s)
     {
         d.setSettings (settings);
         d.setNotifier (&notifier);
-        poolMixer.addInputSource (&d, false);
     }
 
     presenceEQ.setEnabled (true);
-    presenceEQ.setSource (&poolMixer);
+    presenceEQ.setSource (&directorMix);
     tiltEQ.setSource (&presenceEQ);
     compressor.setAttack (10.0);
     compressor.setRelease (40.0);

@@ -5,6 +5,7 @@
 #include "effects/Tilter.h"
 #include "engine/ClapNotifier.h"
 #include "engine/Director.h"
+#include "engine/DirectorMix.h"
 
 #include <array>
 
@@ -46,7 +47,7 @@ private:
 
     int rotationIndex = 0;
     std::array<Director, numDirectors> directors;
-    juce::MixerAudioSource poolMixer;
+    DirectorMix directorMix{directors};
     Tilter tiltEQ;
     KV7Settings* const settings;
     ParametricEQ presenceEQ{0.0f, 3150.0f, 5.0f};
@@ -55,9 +56,7 @@ private:
     chunkware_simple::SimpleComp compressor;
     ClapNotifier notifier;
 
-    // The engine always renders into this buffer of the prepared block size:
-    // the framework's mixers size their scratch buffers after the buffer they
-    // render into, so a host block of another length would otherwise make
-    // every mixer reallocate on the audio thread.
+    // The engine always renders into this stereo buffer of the prepared
+    // block size, whatever the host's block and channel count.
     juce::AudioBuffer<float> renderBuffer;
 };
