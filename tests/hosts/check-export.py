@@ -73,14 +73,18 @@ def main():
 
     top = max(envelope, default=0.0)
     # A crowd's clappers land up to some tens of milliseconds apart: a rise
-    # within 150 ms of an onset belongs to the same clap.
-    onsets, armed = [], True
+    # within 150 ms of an onset belongs to the same clap. The next clap may
+    # start while a big room still rings, so a dip to a quarter of the last
+    # clap's peak re-arms the detector as well as near-silence does.
+    onsets, armed, loudest = [], True, 0.0
     for k, level in enumerate(envelope):
         if armed and level > 0.1 * top and (not onsets or k * window / rate - onsets[-1] > 0.15):
             onsets.append(k * window / rate)
-            armed = False
-        elif level < 0.03 * top:
-            armed = True
+            armed, loudest = False, level
+        elif not armed:
+            loudest = max(loudest, level)
+            if level < 0.03 * top or level < 0.25 * loudest:
+                armed = True
 
     expected = [float(t) for t in args.onsets.split(',') if t]
     missing = [t for t in expected if not any(abs(t - o) <= 0.05 for o in onsets)]

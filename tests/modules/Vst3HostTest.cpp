@@ -233,15 +233,23 @@ TEST (Vst3Host, ProgramsAreListedAndSelectingOneGivesTheHostItsValues)
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
+    // The framework's hosting sends the values the plug-in reported back to
+    // it with the next block; a program selected while some are still on
+    // their way would get them back. So the host keeps playing for a while
+    // after it shows a program (the plug-in announces values from a 50 ms
+    // timer) and must still show it then, before the next one is chosen.
     const auto hostShowsWhilePlaying = [&] (int program)
     {
-        return runMessageLoopUntil (
-            [&]
-            {
-                plugin->processBlock (buffer, midi);
-                return hostShows (*plugin, *ref.getProgram (program));
-            },
-            2000);
+        const auto shows = [&]
+        {
+            plugin->processBlock (buffer, midi);
+            return hostShows (*plugin, *ref.getProgram (program));
+        };
+        if (!runMessageLoopUntil (shows, 10000))
+            return false;
+        const auto settled = juce::Time::getMillisecondCounter() + 300;
+        runMessageLoopUntil ([&] { return !shows() || juce::Time::getMillisecondCounter() > settled; }, 1000);
+        return shows();
     };
     for (int program = 1; program < ref.getNumPrograms(); ++program)
     {
