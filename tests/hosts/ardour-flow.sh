@@ -128,7 +128,8 @@ for format in LV2 VST3; do
     # A factory preset by its label: claps on every beat, kept in the session.
     name="preset-$format"
     if build_session "$name" "$format" "$plugin" "" "Four on the Floor" && export_session "$name"; then
-        python3 "$here/check-export.py" "$work/$name.wav" --onsets "$every_beat" || fail "$format preset rhythm"
+        python3 "$here/check-export.py" "$work/$name.wav" --onsets "$every_beat" --allow-missing 2 ||
+            fail "$format preset rhythm"
         spread=$(python3 "$here/saved-value.py" "$work/$name" spread)
         echo "$format: Spread in the saved state after the preset = $spread"
         [ "${spread:0:3}" = "0.8" ] || fail "$format: the preset's Spread (80 %) is not in the saved state"

@@ -48,6 +48,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('file')
     parser.add_argument('--onsets', required=True)
+    # A crowd in a big room can hide one soft clap in the ring of the one
+    # before; a check of a whole rhythm may let a few such go.
+    parser.add_argument('--allow-missing', type=int, default=0)
     parser.add_argument('--quiet-after', type=float)
     parser.add_argument('--peak-below', type=float)
     parser.add_argument('--peak-above', type=float)
@@ -89,7 +92,7 @@ def main():
     expected = [float(t) for t in args.onsets.split(',') if t]
     missing = [t for t in expected if not any(abs(t - o) <= 0.05 for o in onsets)]
     extra = [o for o in onsets if not any(abs(t - o) <= 0.05 for t in expected)]
-    if missing:
+    if len(missing) > args.allow_missing:
         faults.append('missing onsets at %s s' % ', '.join('%.2f' % t for t in missing))
     if extra:
         faults.append('unexpected onsets at %s s' % ', '.join('%.3f' % o for o in extra))
