@@ -181,7 +181,8 @@ TEST (RealtimeSafety, ProcessBlockWithAnOpenEditorNeitherAllocatesNorFrees)
         GTEST_SKIP() << "a sanitizer owns the allocator";
 
     PlayingProcessor rig;
-    auto& [processor, playHead] = rig;
+    auto& processor = rig.processor;
+    auto& playHead = rig.playHead;
     ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
     setParameter (processor, "auto_rhythm", 1.0f);
     setParameter (processor, "clappers", 8.0f);
@@ -230,7 +231,8 @@ TEST (RealtimeSafety, SelectingProgramsOffTheMessageThreadNeitherAllocatesNorFre
         GTEST_SKIP() << "a sanitizer owns the allocator";
 
     PlayingProcessor rig;
-    auto& [processor, playHead] = rig;
+    auto& processor = rig.processor;
+    auto& playHead = rig.playHead;
     ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 
