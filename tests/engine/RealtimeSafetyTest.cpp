@@ -38,8 +38,16 @@ struct PlayingProcessor
     }
     ~PlayingProcessor() { processor.setPlayHead (nullptr); }
 
+    // The play head's position for the next 256-sample block.
+    void advance()
+    {
+        playHead.info.setPpqPosition (ppq);
+        ppq += 256.0 / 48000.0 * 2.0;
+    }
+
     KV7AudioProcessor processor;
     FakePlayHead playHead;
+    double ppq = 0.0;
 };
 } // namespace
 
@@ -182,7 +190,6 @@ TEST (RealtimeSafety, ProcessBlockWithAnOpenEditorNeitherAllocatesNorFrees)
 
     PlayingProcessor rig;
     auto& processor = rig.processor;
-    auto& playHead = rig.playHead;
     ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
     setParameter (processor, "auto_rhythm", 1.0f);
     setParameter (processor, "clappers", 8.0f);
@@ -197,11 +204,9 @@ TEST (RealtimeSafety, ProcessBlockWithAnOpenEditorNeitherAllocatesNorFrees)
                             "pattern", "step_0_3", "step_1_7", "accent",     "close_mic_balance", "volume"};
 
     juce::AudioBuffer<float> buffer (2, 256);
-    double ppq = 0.0;
     for (int block = 0; block < 400; ++block)
     {
-        playHead.info.setPpqPosition (ppq);
-        ppq += 256.0 / 48000.0 * 2.0;
+        rig.advance();
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60 + 2 * (block % 4), static_cast<juce::uint8> (100)), 10);
 
@@ -232,7 +237,6 @@ TEST (RealtimeSafety, SelectingProgramsOffTheMessageThreadNeitherAllocatesNorFre
 
     PlayingProcessor rig;
     auto& processor = rig.processor;
-    auto& playHead = rig.playHead;
     ASSERT_EQ (processor.getSampleManager().getState(), SampleManager::loaded);
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 
@@ -245,11 +249,9 @@ TEST (RealtimeSafety, SelectingProgramsOffTheMessageThreadNeitherAllocatesNorFre
         [&]
         {
             juce::AudioBuffer<float> buffer (2, 256);
-            double ppq = 0.0;
             for (int block = 0; block < 3 * programs; ++block)
             {
-                playHead.info.setPpqPosition (ppq);
-                ppq += 256.0 / 48000.0 * 2.0;
+                rig.advance();
                 juce::MidiBuffer midi;
                 if (block % 8 == 0)
                     midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
