@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -50,13 +51,16 @@ class FixtureLibraryEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        writeFixtureLibrary (file.getFile(), 4800, fixtureSample);
-        SampleManager::setDefaultDataFileOverride (file.getFile());
+        // Made here, not at static initialisation, where the framework's
+        // own globals may not exist yet.
+        file = std::make_unique<juce::TemporaryFile> (".bin");
+        writeFixtureLibrary (file->getFile(), 4800, fixtureSample);
+        SampleManager::setDefaultDataFileOverride (file->getFile());
     }
     void TearDown() override { SampleManager::setDefaultDataFileOverride (absentLibrary()); }
 
 private:
-    juce::TemporaryFile file{".bin"};
+    std::unique_ptr<juce::TemporaryFile> file;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment (new FixtureLibraryEnvironment);
