@@ -15,7 +15,7 @@ public:
 
     SimpleComp() = default;
 
-    virtual void setThreshold (double dB) noexcept { threshold = dB; }
+    virtual void setThreshold (double dB) noexcept;
     // Output dB per input dB above threshold (1/4 is 4:1).
     virtual void setRatio (double r) noexcept { ratio = r; }
     virtual double getThreshold() const noexcept { return threshold; }
@@ -34,5 +34,8 @@ private:
     double threshold = 0.0;
     double ratio = 1.0;
     double envelope = offset;
+    // A key below this level is certainly under the threshold, whatever the
+    // rounding of the logarithm, so its level need not be computed.
+    double quietKey = 1.0 - 1e-9;
 };
 } // namespace chunkware_simple

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using chunkware_simple::SimpleComp;
@@ -65,4 +66,58 @@ TEST (Compressor, SilenceIsNotReduced)
         ASSERT_EQ (l, 0.0f);
     }
     EXPECT_NEAR (c.getEnvelope(), 0.0, 1e-20);
+}
+
+// The shortcuts (no logarithm under the threshold, no gain where it is 1 to
+// float precision) must leave every sample exactly as the full formula gives
+// it, including levels a hair either side of the threshold.
+TEST (Compressor, ShortcutsMatchTheFullFormulaBitForBit)
+{
+    struct Reference
+    {
+        double threshold, ratio, envelope = SimpleComp::offset;
+        double attackCoefficient, releaseCoefficient;
+
+        void process (float& left, float& right)
+        {
+            const double key = std::max (std::abs (double (left)), std::abs (double (right)));
+            const double keyDb = std::log (key + SimpleComp::offset) * 8.685889638065037;
+            const double over = std::max (keyDb - threshold, 0.0) + SimpleComp::offset;
+            const double c = over > envelope ? attackCoefficient : releaseCoefficient;
+            envelope = over + c * (envelope - over);
+            const double g = std::exp ((envelope - SimpleComp::offset) * (ratio - 1.0) * 0.11512925464970228);
+            left = static_cast<float> (left * g);
+            right = static_cast<float> (right * g);
+        }
+    };
+
+    for (const double threshold : {-36.0, -18.915, -10.5, 0.0})
+    {
+        SimpleComp fast;
+        fast.setSampleRate (48000.0);
+        fast.setAttack (10.0);
+        fast.setRelease (40.0);
+        fast.setThreshold (threshold);
+        fast.setRatio (1.0 / 7.19);
+        fast.resetState();
+        Reference slow{threshold, 1.0 / 7.19, SimpleComp::offset, fast.getAttackCoefficient(),
+                       fast.getReleaseCoefficient()};
+
+        const auto atThreshold = static_cast<float> (std::pow (10.0, threshold / 20.0));
+        // Bursts every eighth of a second, sparse hits with long silent
+        // releases, and levels one float step either side of the threshold.
+        for (int i = 0; i < 5 * 48000; ++i)
+        {
+            const int phase = i % (i < 2 * 48000 ? 6000 : 40000);
+            float l = phase < 600 ? 0.8f * std::sin (0.05f * float (i)) * std::exp (-float (phase) / 150.0f) : 0.0f;
+            float r = 0.5f * l;
+            if (i % 997 == 0)
+                l = std::nextafter (atThreshold, i % 2 == 0 ? 0.0f : 1.0f);
+            float refL = l, refR = r;
+            fast.process (l, r);
+            slow.process (refL, refR);
+            ASSERT_EQ (l, refL) << "threshold " << threshold << ", sample " << i;
+            ASSERT_EQ (r, refR) << "threshold " << threshold << ", sample " << i;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "OfflineRender.h"
 
+#include "BackgroundWriter.h"
 #include "common/BlockRender.h"
 
 namespace
@@ -28,8 +29,10 @@ bool OfflineRender::run (juce::AudioProcessor& processor, const MidiSchedule& sc
 
     const auto& events = schedule.getEvents();
     size_t next = 0;
+    // Encoding and writing overlap the rendering of the next chunk.
+    BackgroundWriter output (writer, static_cast<int> (writer.getNumChannels()));
 
-    const bool written = BlockRender::run (
+    const bool rendered = BlockRender::run (
         processor, totalSamples, blockSize,
         [&] (juce::MidiBuffer& midi, juce::int64 start, int n)
         {
@@ -40,13 +43,14 @@ bool OfflineRender::run (juce::AudioProcessor& processor, const MidiSchedule& sc
         [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
         {
             const int n = block.getNumSamples();
-            if (!writer.writeFromAudioSampleBuffer (block, 0, n))
+            if (!output.write (block))
                 return false;
             if (progress)
                 progress (static_cast<double> (start + n) / static_cast<double> (totalSamples));
             return true;
         });
 
+    const bool written = output.finish() && rendered;
     processor.setPlayHead (nullptr);
     if (!written)
         error = "cannot write the output file (disk full?)";

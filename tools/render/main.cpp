@@ -292,6 +292,9 @@ int main (int argc, char* argv[])
         // Only what the music can play is decoded (the plug-in itself loads
         // every clap type, since a musician may play any note).
         processor->getSampleManager().restrictToGroups (reachableGroups (schedule, tree));
+        // Decoded here and now: the plug-in's loading thread first pauses for
+        // its host, a wait a command-line render has no use for.
+        processor->getSampleManager().loadAll (0);
         processor->setNonRealtime (true);
         processor->prepareToPlay (o.sampleRate, o.blockSize);
         if (!waitForLibrary (processor->getSampleManager(), o.quiet, error))
