@@ -15,8 +15,10 @@
 # build's (an installed package's).
 # Needs ardour7-lua, ardour7-export, python3, lv2info (lilv-utils) and the
 # installed clap library.
-# Ardour itself sometimes hangs or crashes on exit: each step has a time-out
-# and one retry, and its result is judged by the file it wrote.
+# Ardour itself sometimes hangs or crashes: about one headless export in ten
+# here deadlocks between its butler and process threads before the first
+# block, or aborts; each step has a time-out and retries, and its result is
+# judged by the file it wrote.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -61,7 +63,7 @@ lv2info "$lv2_uri" 2>/dev/null | grep -q "^[[:space:]]*Four on the Floor$" || fa
 # build_session NAME FORMAT PLUGIN SETTINGS [PRESET]
 build_session() {
     local attempt
-    for attempt in 1 2; do
+    for attempt in 1 2 3; do
         rm -rf "${work:?}/$1"
         OSTINEL_SESSION="$work/$1" OSTINEL_FORMAT="$2" OSTINEL_PLUGIN="$3" OSTINEL_SET="$4" OSTINEL_PRESET="${5:-}" \
             timeout 120 ardour7-lua "$here/ardour-session.lua" >"$work/$1.lua.log" 2>&1
@@ -74,9 +76,9 @@ build_session() {
 # export_session NAME: renders the session's range to NAME.wav (32-bit float).
 export_session() {
     local attempt
-    for attempt in 1 2; do
+    for attempt in 1 2 3 4; do
         rm -f "$work/$1.wav"
-        timeout 180 ardour7-export -b float -o "$work/$1.wav" "$work/$1" "$1" >"$work/$1.export.log" 2>&1
+        timeout 90 ardour7-export -b float -o "$work/$1.wav" "$work/$1" "$1" >"$work/$1.export.log" 2>&1
         # Ardour may crash on its way out after writing the file.
         [ -s "$work/$1.wav" ] && grep -q "Done" "$work/$1.export.log" && return 0
     done
