@@ -137,7 +137,7 @@ void PresetMenu::showDialog (std::unique_ptr<juce::AlertWindow> window, std::fun
     dialog->setLookAndFeel (&lookAndFeel);
     dialog->enterModalState (true,
                              juce::ModalCallbackFunction::create (
-                                 [this, stillAlive = alive, onResult = std::move (onResult)] (int result)
+                                 [stillAlive = alive, onResult = std::move (onResult)] (int result)
                                  {
                                      if (!*stillAlive)
                                          return;

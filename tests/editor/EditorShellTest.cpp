@@ -158,7 +158,8 @@ TEST_F (EditorShell, NearScaleKeepsItsTransformWhileTheMenuTicksTheNearestSize)
         const auto room = display->userArea;
         fitting = 1;
         for (const auto scale : {0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f})
-            if (std::ceil (800 * scale) <= room.getWidth() && std::ceil (650 * scale) <= room.getHeight())
+            if (std::ceil (800 * scale) <= static_cast<float> (room.getWidth()) &&
+                std::ceil (650 * scale) <= static_cast<float> (room.getHeight()))
                 ++fitting;
     }
     ASSERT_EQ (sizes.size(), fitting);

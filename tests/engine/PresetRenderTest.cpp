@@ -8,14 +8,14 @@
 #include "core/KV7AudioProcessor.h"
 #include "engine/ClapRandom.h"
 #include "support/FakePlayHead.h"
-#include "support/FixtureLibrary.h"
+#include "support/FixtureLibraryEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -46,24 +46,8 @@ float fixtureSample (int key, int channel, int frame)
     return 0.5f * sum / static_cast<float> (width) * std::exp (-static_cast<float> (frame) / 1000.0f);
 }
 
-class FixtureLibraryEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        // Made here, not at static initialisation, where the framework's
-        // own globals may not exist yet.
-        file = std::make_unique<juce::TemporaryFile> (".bin");
-        writeFixtureLibrary (file->getFile(), 4800, fixtureSample);
-        SampleManager::setDefaultDataFileOverride (file->getFile());
-    }
-    void TearDown() override { SampleManager::setDefaultDataFileOverride (absentLibrary()); }
-
-private:
-    std::unique_ptr<juce::TemporaryFile> file;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment (new FixtureLibraryEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment (new FixtureLibraryEnvironment (4800, fixtureSample));
 
 struct Figures
 {

@@ -10,7 +10,7 @@
 
 #include "core/KV7AudioProcessor.h"
 #include "engine/ClapRandom.h"
-#include "support/FixtureLibrary.h"
+#include "support/FixtureLibraryEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -37,23 +37,8 @@ float material (int key, int channel, int frame)
            (1.0f - f / static_cast<float> (recordingFrames));
 }
 
-class VariedLibrary : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        file = std::make_unique<juce::TemporaryFile> (".bin");
-        writeFixtureLibrary (file->getFile(), recordingFrames, material);
-        SampleManager::setDefaultDataFileOverride (file->getFile());
-    }
-
-    void TearDown() override { SampleManager::setDefaultDataFileOverride (absentLibrary()); }
-
-private:
-    std::unique_ptr<juce::TemporaryFile> file;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment (new VariedLibrary);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment (new FixtureLibraryEnvironment (recordingFrames, material));
 
 struct Setting
 {
