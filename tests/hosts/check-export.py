@@ -75,13 +75,15 @@ def main():
         envelope.append(math.sqrt(sum(v * v for v in chunk) / len(chunk)))
 
     top = max(envelope, default=0.0)
-    # A crowd's clappers land up to some tens of milliseconds apart: a rise
-    # within 150 ms of an onset belongs to the same clap. The next clap may
+    # A loose crowd of eight spreads its clappers over up to about 150 ms
+    # (one CI export had a late clapper of its own 155 ms after the note): a
+    # rise within 200 ms of an onset belongs to the same clap. Claps the
+    # checks expect are at least 500 ms apart. The next clap may
     # start while a big room still rings, so a dip to a quarter of the last
     # clap's peak re-arms the detector as well as near-silence does.
     onsets, armed, loudest = [], True, 0.0
     for k, level in enumerate(envelope):
-        if armed and level > 0.1 * top and (not onsets or k * window / rate - onsets[-1] > 0.15):
+        if armed and level > 0.1 * top and (not onsets or k * window / rate - onsets[-1] > 0.2):
             onsets.append(k * window / rate)
             armed, loudest = False, level
         elif not armed:
