@@ -123,7 +123,7 @@ fi
 wanted=""
 for package in "${PACKAGES[@]}"; do wanted+="$package ${VERSION[$package]}"$'\n'; done
 if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "${wanted%$'\n'}" ] &&
-    [ -f "$PREFIX/lib/libpng16.a" ] && [ -f "$PREFIX/lib/libjpeg.a" ]; then
+    [ -f "$PREFIX/lib/libpng16.a" ] && [ -f "$PREFIX/lib/libjpeg.a" ] && [ -f "$PREFIX/include/jpegint.h" ]; then
     echo "== $PREFIX already has $(echo "$wanted" | paste -sd' ')"
     exit 0
 fi
@@ -174,12 +174,14 @@ cmake_cross libjpeg-turbo build-jpeg \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JAVA=OFF
 cmake --build build-jpeg --target jpeg-static -j"$JOBS"
 # Its install rules have no components and would want every program built:
-# the library, its headers and pkg-config file are copied as they would be.
+# the library, its headers and pkg-config file are copied as they would be,
+# with jpegint.h as Debian's libjpeg62-turbo-dev has it (the framework's
+# loader includes the library's internal declarations).
 install -d "$PREFIX/lib/pkgconfig" "$PREFIX/include"
 install -m 644 build-jpeg/libjpeg.a "$PREFIX/lib/"
 install -m 644 build-jpeg/pkgscripts/libjpeg.pc "$PREFIX/lib/pkgconfig/"
 install -m 644 build-jpeg/jconfig.h libjpeg-turbo/jerror.h libjpeg-turbo/jmorecfg.h libjpeg-turbo/jpeglib.h \
-    "$PREFIX/include/"
+    libjpeg-turbo/jpegint.h "$PREFIX/include/"
 
 echo "== libpng ${VERSION[libpng1.6]}"
 # Against MinGW's zlib (found through the toolchain's search roots).
@@ -190,7 +192,7 @@ cmake --build build-png -j"$JOBS"
 cmake --install build-png >/dev/null
 
 # What the framework's build needs, and nothing a Windows binary would load.
-for file in lib/libpng16.a lib/libjpeg.a include/png.h include/jpeglib.h; do
+for file in lib/libpng16.a lib/libjpeg.a include/png.h include/jpeglib.h include/jpegint.h; do
     [ -f "$PREFIX/$file" ] || { echo "missing $PREFIX/$file after the build" >&2; exit 1; }
 done
 rm -rf "$PREFIX/bin" "$PREFIX/share/man" "$PREFIX/share/doc"
