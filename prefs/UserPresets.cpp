@@ -7,7 +7,17 @@
 #include <cstdio>
 #include <cstring>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -15,6 +25,36 @@ namespace
 // systems (a shared or removable drive) refuse.
 constexpr const char* unsafeCharacters = "/\\:*?\"<>|";
 
+#if JUCE_WINDOWS
+// Windows' C library takes file names in the ANSI code page, which cannot
+// name every folder (a user name outside it, say): these use the wide API.
+bool isRegularFile (const juce::File& file)
+{
+    const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+juce::String systemError()
+{
+    const auto code = GetLastError();
+    wchar_t* text = nullptr;
+    const auto length = FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
+    const auto message = length > 0 ? juce::String (text, length).trim() : "error " + juce::String (code);
+    LocalFree (text);
+    return message;
+}
+
+// Replaces target in one step, like rename() on Linux; the C library's
+// rename() refuses to replace an existing file on Windows.
+bool replaceFile (const juce::File& source, const juce::File& target)
+{
+    return MoveFileExW (source.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+#else
 bool isRegularFile (const juce::File& file)
 {
     struct stat info
@@ -24,6 +64,12 @@ bool isRegularFile (const juce::File& file)
 }
 
 juce::String systemError() { return juce::String (std::strerror (errno)); }
+
+bool replaceFile (const juce::File& source, const juce::File& target)
+{
+    return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+}
+#endif
 
 juce::String shown (const juce::File& file) { return file.getFullPathName(); }
 } // namespace
@@ -131,7 +177,7 @@ juce::String UserPresets::save (const juce::String& name, const juce::String& te
         return failed ("The preset could not be written to " + shown (folder) + " (the disk is full).");
 
     // A rename replaces the old file in one step: it is never half written.
-    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (!replaceFile (temporary, target))
         return failed ("The preset could not be stored as " + shown (target) + " (" + systemError() + ").");
     return {};
 }

@@ -7,10 +7,15 @@ constexpr const char* dataFileName = "OSLData.bin";
 juce::File inProductFolder (const juce::File& base) { return base.getChildFile ("Tesselby").getChildFile ("Ostinel"); }
 
 // Paths in the home folder are shown from "~", so they fit the display.
+// Windows has no such shorthand: its paths are shown whole.
 juce::String shown (const juce::File& file)
 {
+#if JUCE_WINDOWS
+    return file.getFullPathName();
+#else
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     return file.isAChildOf (home) ? "~/" + file.getRelativePathFrom (home) : file.getFullPathName();
+#endif
 }
 } // namespace
 
@@ -35,6 +40,8 @@ juce::File userFile() { return userFolder().getChildFile (dataFileName); }
 
 juce::File systemFile()
 {
+    // The framework's common application data folder: /opt on Linux,
+    // %ProgramData% (C:\ProgramData) on Windows.
     return inProductFolder (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory))
         .getChildFile (dataFileName);
 }

@@ -9,12 +9,13 @@ namespace LibraryLocation
 {
 // The folder of this user's own data: on Linux $XDG_DATA_HOME (default
 // ~/.local/share)/Tesselby/Ostinel; elsewhere that folder in the user's
-// application data folder.
+// application data folder (Windows: %APPDATA%\Tesselby\Ostinel).
 juce::File userFolder();
 // OSLData.bin in the user's folder.
 juce::File userFile();
-// Linux: /opt/Tesselby/Ostinel/OSLData.bin; elsewhere the common application
-// data folder.
+// Linux: /opt/Tesselby/Ostinel/OSLData.bin; Windows:
+// %ProgramData%\Tesselby\Ostinel\OSLData.bin; elsewhere the same in the
+// common application data folder.
 juce::File systemFile();
 
 struct Candidates

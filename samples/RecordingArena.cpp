@@ -6,6 +6,14 @@
 
 #if JUCE_LINUX || JUCE_BSD
 #include <sys/mman.h>
+#elif JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace
@@ -40,6 +48,11 @@ std::byte* reserveBlock (size_t size) noexcept
     madvise (start + head, size, MADV_HUGEPAGE);
 #endif
     return start + head;
+#elif JUCE_WINDOWS
+    // Committed but not yet touched pages take no memory: Windows gives each
+    // page (zeroed) on its first use, so an unused rest stays free as on
+    // Linux. Large pages would need a privilege that users do not have.
+    return static_cast<std::byte*> (VirtualAlloc (nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 #else
     return static_cast<std::byte*> (::operator new (size, std::align_val_t{alignment}, std::nothrow));
 #endif
@@ -49,6 +62,10 @@ void releaseBlock (std::byte* memory, size_t size) noexcept
 {
 #if JUCE_LINUX || JUCE_BSD
     munmap (memory, size);
+#elif JUCE_WINDOWS
+    // The whole reservation goes at once: VirtualFree takes no size here.
+    juce::ignoreUnused (size);
+    VirtualFree (memory, 0, MEM_RELEASE);
 #else
     juce::ignoreUnused (size);
     ::operator delete (memory, std::align_val_t{alignment}, std::nothrow);
