@@ -58,7 +58,13 @@ juce::File find (const Candidates& candidates)
 
 juce::String notFoundMessage (const Candidates& candidates)
 {
-    return "No clap library found in\n" + shown (candidates.user) + "\nor " + shown (candidates.system) +
-           "\nInstall the package or run install.sh";
+#if JUCE_WINDOWS
+    // Windows has neither the Debian package nor install.sh.
+    const juce::String howToInstall = "Install it with Ostinel's installer";
+#else
+    const juce::String howToInstall = "Install the package or run install.sh";
+#endif
+    return "No clap library found in\n" + shown (candidates.user) + "\nor " + shown (candidates.system) + "\n" +
+           howToInstall;
 }
 } // namespace LibraryLocation
