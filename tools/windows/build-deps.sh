@@ -102,9 +102,19 @@ EOF
     $SUDO apt-get update -qq
 }
 
-# Newest version of a source package that apt knows of.
-apt_source_version() {
-    apt-cache showsrc --only-source "$1" | sed -n 's/^Version: *//p' | sort -V | tail -n 1
+# Versions of a source package that apt knows of, newest first.
+apt_source_versions() {
+    apt-cache showsrc --only-source "$1" | sed -n 's/^Version: *//p' | sort -Vru
+}
+
+stamp_text() {
+    local package
+    for package in "${PACKAGES[@]}"; do echo "$package ${VERSION[$package]}"; done
+}
+
+already_built() {
+    [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$(stamp_text)" ] &&
+        [ -f "$PREFIX/lib/libpng16.a" ] && [ -f "$PREFIX/lib/libjpeg.a" ] && [ -f "$PREFIX/include/jpegint.h" ]
 }
 
 declare -A VERSION
@@ -115,16 +125,12 @@ if [ -n "$SOURCES" ]; then
 else
     add_source_entry
     for package in "${PACKAGES[@]}"; do
-        VERSION[$package]=$(apt_source_version "$package")
+        VERSION[$package]=$(apt_source_versions "$package" | head -n 1)
         [ -n "${VERSION[$package]}" ] || { echo "apt knows no source package $package" >&2; exit 1; }
     done
 fi
-
-wanted=""
-for package in "${PACKAGES[@]}"; do wanted+="$package ${VERSION[$package]}"$'\n'; done
-if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "${wanted%$'\n'}" ] &&
-    [ -f "$PREFIX/lib/libpng16.a" ] && [ -f "$PREFIX/lib/libjpeg.a" ] && [ -f "$PREFIX/include/jpegint.h" ]; then
-    echo "== $PREFIX already has $(echo "$wanted" | paste -sd' ')"
+if already_built; then
+    echo "== $PREFIX already has $(stamp_text | paste -sd' ')"
     exit 0
 fi
 
@@ -146,13 +152,28 @@ if [ -n "$SOURCES" ]; then
     done
 else
     for package in "${PACKAGES[@]}"; do
-        echo "== apt-get source $package=${VERSION[$package]}"
-        # apt checks every file against the signed index; it unpacks with
-        # dpkg-source, which applies Debian's patches.
-        mkdir -p "download-$package"
-        (cd "download-$package" && apt-get source -qq "$package=${VERSION[$package]}" >/dev/null)
+        # apt checks every file against the signed index and unpacks with
+        # dpkg-source, which applies Debian's patches. A mirror may list a
+        # version (a fresh security update) before it serves its files: the
+        # next older version is taken then.
+        VERSION[$package]=""
+        for version in $(apt_source_versions "$package"); do
+            echo "== apt-get source $package=$version"
+            rm -rf "download-$package"
+            mkdir -p "download-$package"
+            if (cd "download-$package" && apt-get source -qq "$package=$version" >/dev/null); then
+                VERSION[$package]=$version
+                break
+            fi
+            echo "   (not downloadable; trying an older version)"
+        done
+        [ -n "${VERSION[$package]}" ] || { echo "no version of $package could be downloaded" >&2; exit 1; }
         mv "download-$package/$(cd "download-$package" && ls -d */ | head -n 1)" "$package"
     done
+    if already_built; then
+        echo "== $PREFIX already has $(stamp_text | paste -sd' ')"
+        exit 0
+    fi
 fi
 
 cmake_cross() {
@@ -198,5 +219,5 @@ done
 rm -rf "$PREFIX/bin" "$PREFIX/share/man" "$PREFIX/share/doc"
 
 mkdir -p "$(dirname "$STAMP")"
-printf '%s' "${wanted%$'\n'}" >"$STAMP"
+stamp_text >"$STAMP"
 echo "== Installed into $PREFIX: $(paste -sd' ' "$STAMP")"
