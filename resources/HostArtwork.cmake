@@ -43,4 +43,6 @@ ExternalProject_Add(ostinel_host_artwork
     USES_TERMINAL_BUILD ON)
 
 set(OSTINEL_ARTWORK_PROGRAM "${host_program}")
-set(OSTINEL_ARTWORK_DEPENDS ostinel_host_artwork "${host_program}")
+# The program file alone: its build step runs every time (to follow the
+# sources) but rewrites it only when it changed, and the images follow that.
+set(OSTINEL_ARTWORK_DEPENDS "${host_program}")
