@@ -58,3 +58,10 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a .lib)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Test programs (add_test, ctest) run under Wine where it is installed;
+# Debian keeps wine64 outside PATH.
+find_program(OSTINEL_WINE wine64 PATHS /usr/lib/wine)
+if(OSTINEL_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${OSTINEL_WINE}")
+endif()

@@ -14,7 +14,12 @@ int main (int argc, char** argv)
     // temporary one: no test reads or writes the home folder's.
     const juce::TemporaryFile dataHome ("data-home");
     dataHome.getFile().createDirectory();
+#if JUCE_WINDOWS
+    // Windows' folder (%APPDATA%) follows no variable: the Windows test
+    // programs run under a Wine prefix of their own instead.
+#else
     ::setenv ("XDG_DATA_HOME", dataHome.getFile().getFullPathName().toRawUTF8(), 1);
+#endif
     // Damaged inputs are logged; tests feed hundreds of them on purpose.
     struct : juce::Logger
     {

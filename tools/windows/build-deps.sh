@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# build-deps.sh [--sources DIR] PREFIX
+# build-deps.sh [--sources DIR] [--tests] PREFIX
 #
 # Builds the image libraries the framework needs for the Windows build, as
 # static MinGW-w64 libraries installed into PREFIX (PREFIX/include, PREFIX/lib):
@@ -19,7 +19,10 @@
 # With --sources DIR it uses the .dsc files and tarballs already in DIR
 # (dpkg-source still checks each tarball against the checksums in its .dsc).
 #
-# Nothing is done when PREFIX already holds both libraries at the versions
+# --tests adds GoogleTest (source package googletest), for the test programs
+# of the Windows build; Debian has no MinGW build of it either.
+#
+# Nothing is done when PREFIX already holds the libraries at the versions
 # about to be built (PREFIX/share/ostinel-deps/versions).
 #
 # Environment: OSTINEL_DEPS_WORK (the work folder, default a temporary one,
@@ -27,14 +30,16 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--sources DIR] PREFIX" >&2
+    echo "usage: $0 [--sources DIR] [--tests] PREFIX" >&2
     exit 2
 }
 
 SOURCES=""
+TESTS=""
 while [ $# -gt 0 ]; do
     case $1 in
         --sources) [ $# -ge 2 ] || usage; SOURCES=$(realpath "$2"); shift 2 ;;
+        --tests) TESTS=yes; shift ;;
         -h|--help) usage ;;
         -*) usage ;;
         *) break ;;
@@ -48,6 +53,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 TOOLCHAIN="$HERE/../../cmake/mingw-w64-x86_64.cmake"
 JOBS=${JOBS:-$(nproc)}
 PACKAGES=(libpng1.6 libjpeg-turbo)
+[ -z "$TESTS" ] || PACKAGES+=(googletest)
 STAMP="$PREFIX/share/ostinel-deps/versions"
 
 SUDO=""
@@ -114,7 +120,8 @@ stamp_text() {
 
 already_built() {
     [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$(stamp_text)" ] &&
-        [ -f "$PREFIX/lib/libpng16.a" ] && [ -f "$PREFIX/lib/libjpeg.a" ] && [ -f "$PREFIX/include/jpegint.h" ]
+        [ -f "$PREFIX/lib/libpng16.a" ] && [ -f "$PREFIX/lib/libjpeg.a" ] && [ -f "$PREFIX/include/jpegint.h" ] &&
+        { [ -z "$TESTS" ] || [ -f "$PREFIX/lib/libgtest.a" ]; }
 }
 
 declare -A VERSION
@@ -211,6 +218,15 @@ cmake_cross libpng1.6 build-png \
     -DPNG_HARDWARE_OPTIMIZATIONS=ON
 cmake --build build-png -j"$JOBS"
 cmake --install build-png >/dev/null
+
+if [ -n "$TESTS" ]; then
+    echo "== googletest ${VERSION[googletest]}"
+    # GoogleTest's own threads use winpthreads (the posix compiler flavour),
+    # linked statically like everything else.
+    cmake_cross googletest build-gtest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -DBUILD_SHARED_LIBS=OFF
+    cmake --build build-gtest -j"$JOBS"
+    cmake --install build-gtest >/dev/null
+fi
 
 # What the framework's build needs, and nothing a Windows binary would load.
 for file in lib/libpng16.a lib/libjpeg.a include/png.h include/jpeglib.h include/jpegint.h; do
