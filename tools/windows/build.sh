@@ -6,6 +6,9 @@
 #   tools/windows/build.sh            static libpng/libjpeg from apt-get source
 #   OSTINEL_WINDOWS_SOURCES=DIR tools/windows/build.sh
 #                                     from .dsc files already downloaded in DIR
+#   OSTINEL_WINDOWS_TESTS=1 tools/windows/build.sh
+#                                     also builds GoogleTest and the VST3 host
+#                                     tests, and runs them under Wine
 #
 # Results: build-windows/modules/Ostinel_artefacts/Release/VST3/Ostinel.vst3
 # (a bundle: Contents/x86_64-win/Ostinel.vst3) and .../Standalone/Ostinel.exe.
@@ -18,11 +21,18 @@ cd "$(dirname "$0")/../.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 start=$(date +%s)
-tools/windows/build-deps.sh ${OSTINEL_WINDOWS_SOURCES:+--sources "$OSTINEL_WINDOWS_SOURCES"} build-windows-deps
-cmake --preset windows >/dev/null
+tests=${OSTINEL_WINDOWS_TESTS:-0}
+[ "$tests" = 1 ] && tests=ON || tests=OFF
+tools/windows/build-deps.sh ${OSTINEL_WINDOWS_SOURCES:+--sources "$OSTINEL_WINDOWS_SOURCES"} \
+    $([ $tests = ON ] && echo --tests) build-windows-deps
+cmake --preset windows -DOSTINEL_BUILD_TESTS=$tests >/dev/null
 cmake --build --preset windows -j"${JOBS:-$(nproc)}"
 
 artefacts=build-windows/modules/Ostinel_artefacts/Release
 tools/windows/check-imports.sh "$artefacts/Standalone/Ostinel.exe" \
     "$artefacts/VST3/Ostinel.vst3/Contents/x86_64-win/Ostinel.vst3"
+if [ $tests = ON ]; then
+    tools/windows/check-imports.sh build-windows/tests/vst3_host_tests.exe
+    ctest --test-dir build-windows --output-on-failure
+fi
 echo "== Windows build took $(( $(date +%s) - start )) s"
