@@ -168,6 +168,12 @@ else
             echo "== apt-get source $package=$version"
             rm -rf "download-$package"
             mkdir -p "download-$package"
+            # apt downloads as its unprivileged user where that user can
+            # write the folder (otherwise it warns and downloads as root).
+            if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+                chmod 755 "$WORK"
+                chown _apt "download-$package"
+            fi
             if (cd "download-$package" && apt-get source -qq "$package=$version" >/dev/null); then
                 VERSION[$package]=$version
                 break
