@@ -7,8 +7,9 @@
 #       -DOSTINEL_WINDOWS_DEPS=/path/to/prefix
 #
 # OSTINEL_WINDOWS_DEPS is the prefix filled by tools/windows/build-deps.sh
-# (static libpng and libjpeg for MinGW); libraries and headers are looked for
-# there and in the MinGW sysroot only, never in the Linux system folders.
+# (static libpng and libjpeg for MinGW, GoogleTest for the tests); libraries
+# and headers are looked for there and in the MinGW sysroot only, never in
+# the Linux system folders.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
