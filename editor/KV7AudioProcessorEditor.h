@@ -25,7 +25,7 @@ public:
     // Whether new editors attach an OpenGL context. Off on Linux, where the
     // plug-in often runs on displays without hardware rendering (remote, or
     // software-only virtual servers) and an attached context can leave the
-    // window black; on elsewhere.
+    // window black, and under Wine, where it does; on elsewhere.
     static bool openGLByDefault();
     // Tests and tools choose; returns the previous choice.
     static bool setUseOpenGL (bool use);
