@@ -3,19 +3,10 @@
 #include "core/KV7AudioProcessor.h"
 #include "editor/EditorColours.h"
 #include "editor/PanelLayout.h"
+#include "editor/UnderWine.h"
 
 #include <atomic>
 #include <cmath>
-
-#if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
 
 namespace
 {
@@ -31,13 +22,9 @@ bool KV7AudioProcessorEditor::openGLByDefault()
 #if JUCE_LINUX || JUCE_BSD
     return false;
 #elif JUCE_WINDOWS
-    // Under Wine (a Linux host's bridge, or testing) the context draws its
-    // frames but they never reach the window, which stays black. Wine's own
-    // system library names itself.
-    if (const auto ntdll = GetModuleHandleW (L"ntdll.dll"))
-        if (GetProcAddress (ntdll, "wine_get_version") != nullptr)
-            return false;
-    return true;
+    // Under Wine the context draws its frames but they never reach the
+    // window, which stays black.
+    return !UnderWine::detected();
 #else
     return true;
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/GUIComponent.h"
+#include "editor/UnderWine.h"
 #include "prefs/Preferences.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -63,6 +64,8 @@ private:
     void keepStandaloneWindowOnScreen();
 
     juce::SharedResourcePointer<Preferences> preferences;
+    // Shared by every open editor: one timer is enough for all windows.
+    juce::SharedResourcePointer<UnderWine::RepaintPump> wineRepaints;
     juce::Component content;
     GUIComponent gui;
     juce::OpenGLContext openGLContext;
