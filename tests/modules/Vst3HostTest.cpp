@@ -8,16 +8,25 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 namespace
 {
+// The plug-in under test: the build's own, or the one the installer's check
+// names (the installed copy).
+juce::String pluginPath()
+{
+    const auto* installed = std::getenv ("OSTINEL_VST3_UNDER_TEST");
+    return installed != nullptr ? juce::String (installed) : juce::String (OSTINEL_VST3_BUNDLE);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadOstinel()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, OSTINEL_VST3_BUNDLE);
+    format.findAllTypesForFile (types, pluginPath());
     if (types.isEmpty())
         return nullptr;
 
@@ -32,7 +41,7 @@ TEST (Vst3Host, DescriptionAsListed)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, OSTINEL_VST3_BUNDLE);
+    format.findAllTypesForFile (types, pluginPath());
     ASSERT_EQ (types.size(), 1);
 
     const auto& d = *types[0];

@@ -1,9 +1,12 @@
 #include "OutputFile.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#if !JUCE_WINDOWS
 #include <unistd.h>
+#endif
 
 namespace OutputFile
 {
@@ -17,7 +20,11 @@ volatile std::sig_atomic_t havePending = 0;
 extern "C" void removePendingAndDie (int signal)
 {
     if (havePending != 0)
+#if JUCE_WINDOWS
+        std::remove (pendingPath);
+#else
         ::unlink (pendingPath);
+#endif
     std::signal (signal, SIG_DFL);
     std::raise (signal);
 }
@@ -31,11 +38,14 @@ void setPending (const juce::File& file)
 
     static const bool installed = []
     {
-        for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        for (const int s : {SIGINT, SIGTERM})
             std::signal (s, removePendingAndDie);
+#if !JUCE_WINDOWS
+        std::signal (SIGHUP, removePendingAndDie);
         // A file size limit (ulimit -f) then fails a write instead of ending
         // the program, so the temporary file is removed as on a full disk.
         std::signal (SIGXFSZ, SIG_IGN);
+#endif
         return true;
     }();
     (void) installed;
@@ -50,17 +60,29 @@ juce::File temporaryFor (const juce::File& target)
 
 bool sameFile (const juce::File& a, const juce::File& b)
 {
+#if JUCE_WINDOWS
+    return a == b;
+#else
     struct stat sa
     {
     }, sb{};
     return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
 }
 } // namespace
 
 juce::String problemWith (const juce::File& output, const juce::Array<juce::File>& inputs)
 {
     const auto path = output.getFullPathName();
+#if JUCE_WINDOWS
+    if (!output.exists())
+        return {}; // absent: it will be created
+    if (output.isDirectory())
+        return path + " is a directory";
+    if (output.isSymbolicLink())
+        return path + " is a symbolic link; give the file it points to";
+#else
     struct stat info
     {
     };
@@ -72,6 +94,7 @@ juce::String problemWith (const juce::File& output, const juce::Array<juce::File
         return path + " is a symbolic link; give the file it points to";
     if (!S_ISREG (info.st_mode))
         return path + " is not a regular file";
+#endif
     for (const auto& input : inputs)
         if (input != juce::File() && sameFile (output, input))
             return path + " is also an input";

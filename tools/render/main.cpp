@@ -94,9 +94,16 @@ bool waitForLibrary (SampleManager& library, bool quiet, juce::String& error)
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& file, double rate, int block,
                                                        juce::String& error)
 {
+    auto module = file;
+#if JUCE_WINDOWS
+    // The framework's Windows host opens the module inside a bundle, not the
+    // bundle folder that hosts and installers name.
+    if (file.isDirectory())
+        module = file.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (file.getFileName());
+#endif
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, file.getFullPathName());
+    format.findAllTypesForFile (types, module.getFullPathName());
     if (types.isEmpty())
     {
         error = "no VST3 plug-in in " + file.getFullPathName();

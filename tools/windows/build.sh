@@ -25,7 +25,7 @@ tests=${OSTINEL_WINDOWS_TESTS:-0}
 [ "$tests" = 1 ] && tests=ON || tests=OFF
 tools/windows/build-deps.sh ${OSTINEL_WINDOWS_SOURCES:+--sources "$OSTINEL_WINDOWS_SOURCES"} \
     $([ $tests = ON ] && echo --tests) build-windows-deps
-cmake --preset windows -DOSTINEL_BUILD_TESTS=$tests >/dev/null
+cmake --preset windows -DOSTINEL_BUILD_TESTS=$tests -DOSTINEL_BUILD_TOOLS=$tests >/dev/null
 cmake --build --preset windows -j"${JOBS:-$(nproc)}"
 
 artefacts=build-windows/modules/Ostinel_artefacts/Release
