@@ -17,7 +17,7 @@ cd "$(dirname "$0")/../.."
 
 # ccache shares the framework's objects with the Linux build of this checkout
 # (the build machine's ostinel-artwork is built beside build/, see
-# resources/HostArtwork.cmake).
+# cmake/HostTools.cmake).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 start=$(date +%s)
