@@ -1,13 +1,7 @@
 #include "editor/UnderWine.h"
 
 #if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "modules/windows/WindowsApi.h"
 #endif
 
 bool UnderWine::detected()

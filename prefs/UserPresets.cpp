@@ -8,13 +8,7 @@
 #include <cstring>
 
 #if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "modules/windows/WindowsApi.h"
 #else
 #include <sys/stat.h>
 #endif

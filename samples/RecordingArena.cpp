@@ -7,13 +7,7 @@
 #if JUCE_LINUX || JUCE_BSD
 #include <sys/mman.h>
 #elif JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "modules/windows/WindowsApi.h"
 #endif
 
 namespace
