@@ -17,6 +17,7 @@ namespace
 char pendingPath[4096] = {};
 volatile std::sig_atomic_t havePending = 0;
 
+extern "C" void removePendingAndDie (int signal);
 extern "C" void removePendingAndDie (int signal)
 {
     if (havePending != 0)
