@@ -56,6 +56,12 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   RMDir "$APPDATA\Tesselby"
 ]=])
 
+# LZMA makes the smallest installer (104 MB against zlib's 127 MB) but takes
+# about 190 s on one core against 23 s; CI, which only tries the installer,
+# takes zlib.
+set(OSTINEL_INSTALLER_COMPRESSOR lzma CACHE STRING "The installer's compression: lzma (smallest) or zlib (fastest)")
+set_property(CACHE OSTINEL_INSTALLER_COMPRESSOR PROPERTY STRINGS lzma zlib bzip2)
+set(CPACK_NSIS_COMPRESSOR "${OSTINEL_INSTALLER_COMPRESSOR}")
 # Values reach the NSIS script as written (quotes and backslashes included).
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR NSIS)

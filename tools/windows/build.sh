@@ -25,7 +25,11 @@ tests=${OSTINEL_WINDOWS_TESTS:-0}
 [ "$tests" = 1 ] && tests=ON || tests=OFF
 tools/windows/build-deps.sh ${OSTINEL_WINDOWS_SOURCES:+--sources "$OSTINEL_WINDOWS_SOURCES"} \
     $([ $tests = ON ] && echo --tests) build-windows-deps
-cmake --preset windows -DOSTINEL_BUILD_TESTS=$tests -DOSTINEL_BUILD_TOOLS=$tests >/dev/null
+# Warnings in our sources fail a CI build, as in the Linux build: the same
+# flags also let the build machine's programs (cmake/HostTools.cmake) reuse
+# the Linux build's objects from ccache.
+cmake --preset windows -DOSTINEL_BUILD_TESTS=$tests -DOSTINEL_BUILD_TOOLS=$tests \
+    -DOSTINEL_WARNINGS_AS_ERRORS="$([ "${CI:-}" = true ] && echo ON || echo OFF)" >/dev/null
 cmake --build --preset windows -j"${JOBS:-$(nproc)}"
 
 artefacts=build-windows/modules/Ostinel_artefacts/Release
