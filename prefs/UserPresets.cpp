@@ -33,9 +33,9 @@ juce::String systemError()
 {
     const auto code = GetLastError();
     wchar_t* text = nullptr;
-    const auto length = FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
+    const auto length =
+        FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                        nullptr, code, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
     const auto message = length > 0 ? juce::String (text, length).trim() : "error " + juce::String (code);
     LocalFree (text);
     return message;
