@@ -333,29 +333,28 @@ void KV7AudioProcessor::applyState (const juce::XmlElement& xml)
     // default: the framework would pass NaN through its range and into the
     // engine.
     auto newState = juce::ValueTree::fromXml (xml);
-    for (auto* p : getParameters())
-        if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
+
+    // Every child's value is read here, once, so that the framework never
+    // parses the text itself (see ParameterTexts::readNumber). That includes
+    // a parameter listed twice: the framework applies each child in turn.
+    for (auto child : newState)
+        if (child.hasProperty ("value"))
         {
-            if (auto child = newState.getChildWithProperty ("id", param->paramID); child.isValid())
-            {
-                // The value is read here, once, so that the framework never
-                // parses the text itself (see ParameterTexts::readNumber).
-                if (child.hasProperty ("value"))
-                {
-                    const double value = ParameterTexts::readNumber (child.getProperty ("value").toString());
-                    if (std::isnan (value))
-                        child.removeProperty ("value", nullptr);
-                    else
-                        child.setProperty ("value", value, nullptr);
-                }
-            }
+            const double value = ParameterTexts::readNumber (child.getProperty ("value").toString());
+            if (std::isnan (value))
+                child.removeProperty ("value", nullptr);
             else
-            {
-                juce::ValueTree added ("PARAM");
-                added.setProperty ("id", param->paramID, nullptr);
-                added.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
-                newState.appendChild (added, nullptr);
-            }
+                child.setProperty ("value", value, nullptr);
+        }
+
+    for (auto* p : getParameters())
+        if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p);
+            param != nullptr && !newState.getChildWithProperty ("id", param->paramID).isValid())
+        {
+            juce::ValueTree added ("PARAM");
+            added.setProperty ("id", param->paramID, nullptr);
+            added.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+            newState.appendChild (added, nullptr);
         }
 
     parameters.replaceState (newState);

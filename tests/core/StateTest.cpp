@@ -314,7 +314,11 @@ TEST (State, HostileValuesStayInRange)
     const auto block = makeBlock ("<KV-7><PARAM id=\"clappers\" value=\"1e999\"/><PARAM id=\"pan\" value=\"-1e999\"/>"
                                   "<PARAM id=\"volume\" value=\"nonsense\"/><PARAM id=\"sound\"/>"
                                   "<PARAM id=\"slop\" value=\"nan\"/><PARAM id=\"tilt\" value=\"-NaN\"/>"
-                                  "<PARAM id=\"spread\" value=\"5e-99999999999\"/></KV-7>");
+                                  "<PARAM id=\"spread\" value=\"5e-99999999999\"/>"
+                                  // Listed twice: the later one is read as well.
+                                  "<PARAM id=\"decay\" value=\"0.5\"/><PARAM id=\"decay\" value=\"nan\"/>"
+                                  "<PARAM id=\"accent\" value=\"0.5\"/><PARAM id=\"accent\" value=\"1e7102870941\"/>"
+                                  "</KV-7>");
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
     EXPECT_EQ (plain (processor, "clappers"), 8.0f);
@@ -326,6 +330,9 @@ TEST (State, HostileValuesStayInRange)
     EXPECT_EQ (plain (processor, "slop"), KV7Settings::initialLooseness);
     EXPECT_EQ (plain (processor, "tilt"), KV7Settings::initialTilt);
     EXPECT_EQ (processor.getSettings().getLooseness(), KV7Settings::initialLooseness);
+    const auto* decay = processor.getParameterTree().getParameter ("decay");
+    EXPECT_EQ (plain (processor, "decay"), decay->convertFrom0to1 (decay->getDefaultValue()));
+    EXPECT_EQ (plain (processor, "accent"), 2.0f);
     for (auto* p : processor.getParameters())
         EXPECT_TRUE (std::isfinite (p->getValue()));
 }
