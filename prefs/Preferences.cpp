@@ -1,5 +1,7 @@
 #include "prefs/Preferences.h"
 
+#include "core/ParameterTexts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -76,8 +78,9 @@ Preferences::SaveFailureReporter Preferences::setSaveFailureReporter (SaveFailur
 
 float Preferences::getScale() const
 {
-    // Text that is no positive number (getDoubleValue gives 0) takes the default.
-    const auto stored = properties.getDoubleValue (scaleKey, defaultScale);
+    // Text that is no positive number (it reads as 0) takes the default.
+    const auto stored =
+        properties.containsKey (scaleKey) ? ParameterTexts::readNumber (properties.getValue (scaleKey)) : defaultScale;
     if (!std::isfinite (stored) || stored <= 0.0)
         return defaultScale;
     return std::clamp (static_cast<float> (stored), minimumScale, maximumScale);

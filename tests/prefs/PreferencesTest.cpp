@@ -224,6 +224,7 @@ TEST_F (PreferencesTest, StoredTextIsReadSafely)
         {"negative", withValues ("-1.5", "1"), 1.0f, true},
         {"too large", withValues ("40", "1"), 2.0f, true},
         {"too small", withValues ("0.01", "7"), 0.5f, true},
+        {"an exponent too long to add up", withValues ("3e99999999999", "1"), 1.0f, true},
     };
 
     for (const auto& c : cases)
