@@ -326,17 +326,14 @@ void KV7AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void KV7AudioProcessor::applyState (const juce::XmlElement& xml)
 {
-    // A parameter the block does not mention keeps its current value: give it
-    // a child holding that value before the tree takes over (the framework
-    // would otherwise reset it to its default). A value that is not a number
-    // ("nan" reads as one) counts as no value, so the parameter takes its
-    // default: the framework would pass NaN through its range and into the
-    // engine.
     auto newState = juce::ValueTree::fromXml (xml);
 
     // Every child's value is read here, once, so that the framework never
-    // parses the text itself (see ParameterTexts::readNumber). That includes
-    // a parameter listed twice: the framework applies each child in turn.
+    // parses the text itself (see ParameterTexts::readNumber); that includes
+    // a parameter listed twice, as the framework applies each child in turn.
+    // A value that is not a number ("nan" reads as one) counts as no value,
+    // so the parameter takes its default: the framework would pass NaN
+    // through its range and into the engine.
     for (auto child : newState)
         if (child.hasProperty ("value"))
         {
@@ -347,6 +344,9 @@ void KV7AudioProcessor::applyState (const juce::XmlElement& xml)
                 child.setProperty ("value", value, nullptr);
         }
 
+    // A parameter the block does not mention keeps its current value: give it
+    // a child holding that value before the tree takes over (the framework
+    // would otherwise reset it to its default).
     for (auto* p : getParameters())
         if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p);
             param != nullptr && !newState.getChildWithProperty ("id", param->paramID).isValid())

@@ -78,9 +78,9 @@ Preferences::SaveFailureReporter Preferences::setSaveFailureReporter (SaveFailur
 
 float Preferences::getScale() const
 {
-    // Text that is no positive number (it reads as 0) takes the default.
-    const auto stored =
-        properties.containsKey (scaleKey) ? ParameterTexts::readNumber (properties.getValue (scaleKey)) : defaultScale;
+    // No stored text, or text that is no positive number (both read as 0),
+    // takes the default.
+    const auto stored = ParameterTexts::readNumber (properties.getValue (scaleKey));
     if (!std::isfinite (stored) || stored <= 0.0)
         return defaultScale;
     return std::clamp (static_cast<float> (stored), minimumScale, maximumScale);
