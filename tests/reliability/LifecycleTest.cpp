@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace reliability;
@@ -27,6 +29,22 @@ int threadsNamed (const juce::String& prefix)
 }
 
 int threadCount() { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); }
+
+// The framework detaches its threads and counts one as stopped just before it
+// leaves its entry function, so the system may list it a moment longer (long
+// enough to see under the sanitizers). Gives the condition up to 5 s to hold.
+template <typename Condition>
+bool settles (Condition condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
 
 // The recording value of the fixture library and its length: 10 ms at 96 kHz.
 constexpr float recordingValue = 0.25f;
@@ -203,11 +221,12 @@ TEST_F (Lifecycle, ManyInstancesLeaveNoThreadAndNoLibraryBehind)
             std::shuffle (instances.begin(), instances.end(), random);
             instances.clear();
 
-            EXPECT_EQ (threadsNamed ("KV-7 Init"), 0) << c.name << ", round " << round;
+            EXPECT_TRUE (settles ([] { return threadsNamed ("KV-7 Init") == 0; })) << c.name << ", round " << round;
         }
 
         // Threads that were running before may have ended meanwhile; none may be added.
-        EXPECT_LE (threadCount(), baseline) << c.name;
+        EXPECT_TRUE (settles ([&] { return threadCount() <= baseline; }))
+            << c.name << ": " << threadCount() << " threads, " << baseline << " before";
         holder.reset();
 
         // The last instance destroyed the library: a new holder creates a
