@@ -23,7 +23,7 @@ if [ -n "$AS_ROOT" ]; then
         juce-modules-source juce-tools \
         libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev \
         libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
-        libgl-dev libglu1-mesa-dev libcurl4-openssl-dev \
+        libgl-dev libglu1-mesa-dev libcurl4-openssl-dev zlib1g-dev libcli11-dev \
         libgtest-dev libgmock-dev libbenchmark-dev time libjack-jackd2-dev jackd2 jalv lilv-utils python3 \
         fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils xdotool >/dev/null
 else

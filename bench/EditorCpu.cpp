@@ -12,8 +12,8 @@
 //
 // --no-editor measures the same processor without a window, the baseline.
 
-#include "core/KV7AudioProcessor.h"
-#include "editor/KV7AudioProcessorEditor.h"
+#include "editor/OstinelEditor.h"
+#include "plugin/OstinelProcessor.h"
 #include "prefs/Preferences.h"
 #include "samples/SampleManager.h"
 #include "support/FixtureLibrary.h"
@@ -47,7 +47,7 @@ double threadCpuSeconds()
     return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
 }
 
-void setPlain (KV7AudioProcessor& processor, const juce::String& id, float plainValue)
+void setPlain (OstinelProcessor& processor, const juce::String& id, float plainValue)
 {
     auto* p = processor.getParameterTree().getParameter (id);
     p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
@@ -72,7 +72,7 @@ int main (int argc, char** argv)
     const juce::TemporaryFile preferencesFile (".prefs");
     Preferences::setFileLocation (preferencesFile.getFile());
 
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     processor.getSampleManager().loadAll (0);
     setPlain (processor, "auto_rhythm", 1.0f);
     setPlain (processor, "clappers", 8.0f);

@@ -1,11 +1,11 @@
-// Cost of KV7AudioProcessor::processBlock at 48 kHz, as a fraction of real
+// Cost of OstinelProcessor::processBlock at 48 kHz, as a fraction of real
 // time (render time / audio time), for an idle engine, one trigger of four
 // clappers and the worst case: all eight Directors sounding eight clappers
 // each, Basic with the echo at full level and the longest decay.
 //
 //   build/bench/engine_bench --benchmark_counters_tabular=true
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "samples/RecordingCatalogue.h"
 #include "support/FixtureLibrary.h"
 
@@ -27,7 +27,7 @@ constexpr int recordingFrames = 19200;
 juce::StringArray unusedEntries()
 {
     juce::StringArray names;
-    for (int group : { 1, 2, 3 })
+    for (int group : {1, 2, 3})
         for (const auto& r : RecordingCatalogue::recordingsOf (group))
             names.add (r.entryName());
     return names;
@@ -56,7 +56,7 @@ struct Engine
         return false;
     }
 
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer none;
     juce::MidiBuffer note;
@@ -67,7 +67,8 @@ void reportRealTimeFraction (benchmark::State& state, int blockSize)
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
     // A rate counter divides by the elapsed time; inverted it is render time
     // per second of audio.
-    state.counters["rt_fraction"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rt_fraction"] =
+        benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void idle (benchmark::State& state)
@@ -112,7 +113,7 @@ void worstCase (benchmark::State& state)
     for (auto _ : state)
         e.processor.processBlock (e.buffer, e.note);
 
-    if (! e.anyDirectorActive())
+    if (!e.anyDirectorActive())
         state.SkipWithError ("the engine fell silent");
     reportRealTimeFraction (state, blockSize);
 }

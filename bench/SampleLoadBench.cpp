@@ -9,7 +9,7 @@
 //
 // FILE defaults to the installed data file.
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "samples/SampleManager.h"
 
 #include <benchmark/benchmark.h>
@@ -82,7 +82,7 @@ void processorReadyToPlay (benchmark::State& state)
         // The manager is shared while a processor holds it; each round starts
         // from none.
         const auto start = std::chrono::steady_clock::now();
-        KV7AudioProcessor processor;
+        OstinelProcessor processor;
         processor.prepareToPlay (48000.0, 512);
         const juce::SharedResourcePointer<SampleManager> library;
         while (!library->hasLoadingEnded())

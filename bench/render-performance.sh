@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-build}"
 RENDER="$BUILD_DIR/tools/ostinel-render"
-VST3="$BUILD_DIR/modules/Ostinel_artefacts/Release/VST3/Ostinel.vst3"
+VST3="$BUILD_DIR/formats/Ostinel_artefacts/Release/VST3/Ostinel.vst3"
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 

@@ -6,7 +6,7 @@
 # everybody. The same rules serve cmake --install (under CMAKE_INSTALL_PREFIX,
 # the library always under /opt).
 
-set(OSTINEL_ARTEFACTS "${CMAKE_BINARY_DIR}/modules/Ostinel_artefacts/${CMAKE_BUILD_TYPE}")
+set(OSTINEL_ARTEFACTS "${CMAKE_BINARY_DIR}/formats/Ostinel_artefacts/${CMAKE_BUILD_TYPE}")
 set(OSTINEL_PACKAGE_LIBRARY "${CMAKE_BINARY_DIR}/package/OSLData.bin")
 
 install(DIRECTORY "${OSTINEL_ARTEFACTS}/VST3/Ostinel.vst3" DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)

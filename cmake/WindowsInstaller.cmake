@@ -11,7 +11,7 @@
 # /S installs (and uninstalls) silently. A 64-bit installer: the VST3 and the
 # Standalone are 64-bit, and it sees the 64-bit folders and registry as they are.
 
-set(OSTINEL_ARTEFACTS "${CMAKE_BINARY_DIR}/modules/Ostinel_artefacts/${CMAKE_BUILD_TYPE}")
+set(OSTINEL_ARTEFACTS "${CMAKE_BINARY_DIR}/formats/Ostinel_artefacts/${CMAKE_BUILD_TYPE}")
 set(OSTINEL_PACKAGE_LIBRARY "${CMAKE_BINARY_DIR}/package/OSLData.bin")
 
 # The Standalone is the one file under the installation folder; the other
@@ -65,6 +65,7 @@ set(CPACK_NSIS_COMPRESSOR "${OSTINEL_INSTALLER_COMPRESSOR}")
 # Values reach the NSIS script as written (quotes and backslashes included).
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR NSIS)
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/WindowsInstallerTools.cmake")
 set(CPACK_PACKAGE_NAME Ostinel)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Tesselby")

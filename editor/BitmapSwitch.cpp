@@ -1,6 +1,6 @@
 #include "editor/BitmapSwitch.h"
 
-#include "core/ParameterIDs.h"
+#include "ground/ParameterIDs.h"
 
 #include <algorithm>
 
@@ -13,7 +13,10 @@ BitmapSwitch::BitmapSwitch (juce::AudioProcessorValueTreeState& tree, const juce
 std::unique_ptr<BitmapSwitch> BitmapSwitch::forAccent (juce::AudioProcessorValueTreeState& tree, juce::Image image,
                                                        int frameCount)
 {
-    return std::make_unique<BitmapSwitch> (tree, ParamIDs::accent, std::move (image), frameCount);
+    auto accent = std::make_unique<BitmapSwitch> (tree, ParamIDs::accent, std::move (image), frameCount);
+    // The switch changes no sound: it is the level a click in the step row writes.
+    accent->setNote ("sets the steps you click next");
+    return accent;
 }
 
 void BitmapSwitch::setMargins (int start, int end)

@@ -1,15 +1,13 @@
 #include "editor/ClapperVisualization.h"
 
-#include "core/KV7AudioProcessor.h"
-#include "core/ParameterIDs.h"
 #include "editor/PanelLayout.h"
+#include "ground/ParameterIDs.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr const char* watchedParameters[]{ParamIDs::ambienceLevel, ParamIDs::echoLevel, ParamIDs::decay};
-
 // The crowd's geometry as the drawing computes with it.
 namespace crowd = ostinel::layout::crowd;
 constexpr auto margin = static_cast<float> (crowd::clapperMargin);
@@ -23,25 +21,21 @@ constexpr auto corner = static_cast<float> (crowd::roomCorner);
 constexpr float wideSpread = 0.25f;
 } // namespace
 
-ClapperVisualization::ClapperVisualization (KV7AudioProcessor& p, juce::AudioProcessorValueTreeState& tree)
+ClapperVisualization::ClapperVisualization (OstinelProcessor& p, juce::AudioProcessorValueTreeState& tree)
     : processor (p)
-    , parameters (tree)
     , ambienceValue (tree.getRawParameterValue (ParamIDs::ambienceLevel))
     , echoValue (tree.getRawParameterValue (ParamIDs::echoLevel))
     , decayValue (tree.getRawParameterValue (ParamIDs::decay))
+    , drawn (readDrawn())
 {
-    processor.getSettings().addClapperStateListener (this);
-    for (const auto* id : watchedParameters)
-        parameters.addParameterListener (id, this);
-    requestRepaint();
     startRefreshing();
 }
 
-ClapperVisualization::~ClapperVisualization()
+ClapperVisualization::~ClapperVisualization() = default;
+
+ClapperVisualization::Drawn ClapperVisualization::readDrawn() const noexcept
 {
-    for (const auto* id : watchedParameters)
-        parameters.removeParameterListener (id, this);
-    processor.getSettings().removeClapperStateListener (this);
+    return {processor.getSettings().getLayoutVersion(), ambienceValue->load(), echoValue->load(), decayValue->load()};
 }
 
 void ClapperVisualization::clapperClapped (int slotIndex, int velocity)
@@ -52,14 +46,21 @@ void ClapperVisualization::clapperClapped (int slotIndex, int velocity)
 
 void ClapperVisualization::timerCallback()
 {
+    bool changed = false;
     for (auto& level : flash)
         if (level > 0.0f)
         {
             level = std::max (0.0f, level - 1.0f / 6.0f);
-            requestRepaint();
+            changed = true;
         }
 
-    if (takeRepaintRequest())
+    if (const auto now = readDrawn(); now != drawn)
+    {
+        drawn = now;
+        changed = true;
+    }
+
+    if (takeRepaintRequest() || changed)
         repaint();
 }
 

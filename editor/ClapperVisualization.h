@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/SettingsListeners.h"
 #include "editor/DisplayScreen.h"
 #include "editor/RefreshClock.h"
 
@@ -9,15 +8,12 @@
 #include <array>
 #include <atomic>
 
-class KV7AudioProcessor;
+class OstinelProcessor;
 
 // The display's crowd page: a circle per clapper at its stereo position that
 // swells when the clapper claps, inside a perspective outline of the room
 // (solid for the ambience, dashed and deeper with the decay for the echo).
-class ClapperVisualization : public DisplayScreen,
-                             private juce::AudioProcessorValueTreeState::Listener,
-                             private ClapperStateListener,
-                             private RefreshClock::Client
+class ClapperVisualization : public DisplayScreen, private RefreshClock::Client
 {
 public:
     // The horizontal extent of the room outline on a screen of width W.
@@ -32,7 +28,7 @@ public:
     // The centre x of a clapper at a stereo position.
     static float clapperX (float W, float position);
 
-    ClapperVisualization (KV7AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
+    ClapperVisualization (OstinelProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
     ~ClapperVisualization() override;
 
     float getFlash (int slot) const { return flash[static_cast<size_t> (slot)]; }
@@ -40,17 +36,25 @@ public:
     void paint (juce::Graphics& g) override;
 
     // A clap of a slot (message thread).
-    void clapperClapped (int slotIndex, int velocity) override;
+    void clapperClapped (int slotIndex, int velocity);
+    // Fades the flashes; repaints when they, the crowd's layout or the room's
+    // values changed since the last tick.
     void timerCallback() override;
 
 private:
-    void layoutChanged() override { requestRepaint(); }
-    void parameterChanged (const juce::String&, float) override { requestRepaint(); }
+    // What the picture is drawn from, besides the flashes.
+    struct Drawn
+    {
+        unsigned layoutVersion = 0;
+        float ambience = 0.0f, echo = 0.0f, decay = 0.0f;
+        bool operator== (const Drawn&) const = default;
+    };
+    Drawn readDrawn() const noexcept;
 
-    KV7AudioProcessor& processor;
-    juce::AudioProcessorValueTreeState& parameters;
+    OstinelProcessor& processor;
     std::atomic<float>* ambienceValue;
     std::atomic<float>* echoValue;
     std::atomic<float>* decayValue;
     std::array<float, 8> flash{};
+    Drawn drawn;
 };

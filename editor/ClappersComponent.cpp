@@ -11,8 +11,8 @@ ClappersComponent::ClappersComponent (juce::RangedAudioParameter& clappers)
     setSize (place.bounds.width, place.bounds.height);
 
     // No value popup, and a shorter travel than the panel's other knobs.
-    knob = std::make_unique<TSKnob> (EditorImages::get (place.image), ostinel::artwork::frameCount (place.image),
-                                     clappers);
+    knob = std::make_unique<FilmStripKnob> (EditorImages::get (place.image), ostinel::artwork::frameCount (place.image),
+                                            clappers);
     knob->setDragPixels (ring::knobDragPixels);
     knob->setBounds (ring::knob.x, ring::knob.y, ring::knob.width, ring::knob.height);
     addAndMakeVisible (*knob);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/FilmStripKnob.h"
 #include "editor/HiddenButton.h"
 #include "editor/PanelLayout.h"
-#include "editor/TSKnob.h"
 
 #include <array>
 #include <memory>
@@ -15,10 +15,10 @@ class ClappersComponent : public juce::Component
 public:
     explicit ClappersComponent (juce::RangedAudioParameter& clappers);
 
-    TSKnob& getKnob() { return *knob; }
+    FilmStripKnob& getKnob() { return *knob; }
     HiddenButton& getTarget (int index) { return *targets[static_cast<size_t> (index)]; }
 
 private:
-    std::unique_ptr<TSKnob> knob;
+    std::unique_ptr<FilmStripKnob> knob;
     std::array<std::unique_ptr<HiddenButton>, ostinel::layout::clappers::targetCentres.size()> targets;
 };

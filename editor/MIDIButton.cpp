@@ -1,11 +1,11 @@
 #include "editor/MIDIButton.h"
 
-#include "core/KV7Settings.h"
+#include "dsp/EngineSettings.h"
 #include "editor/EditorColours.h"
 #include "editor/PanelLayout.h"
 #include "rhythm/PatternMidi.h"
 
-MIDIButton::MIDIButton (juce::AudioProcessorValueTreeState& tree, const KV7Settings& engineSettings,
+MIDIButton::MIDIButton (juce::AudioProcessorValueTreeState& tree, const EngineSettings& engineSettings,
                         PatternExportFile& file)
     : PopupControl ({Tooltip::right, /* hoverNeedsEnabled */ false, /* opensOnlyUnderPointer */ true,
                      /* hideTimerFromOpening */ true})

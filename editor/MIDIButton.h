@@ -5,7 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class KV7Settings;
+class EngineSettings;
 
 // The handle the musician drags the current auto-rhythm pattern from into the
 // host's arrangement. A press writes one bar of the pattern (clap type, slide,
@@ -21,7 +21,7 @@ class MIDIButton : public PopupControl
 public:
     static constexpr const char* hintText = "Drag MIDI file to host sequencer.";
 
-    MIDIButton (juce::AudioProcessorValueTreeState& parameters, const KV7Settings& settings,
+    MIDIButton (juce::AudioProcessorValueTreeState& parameters, const EngineSettings& settings,
                 PatternExportFile& exportFile = PatternExportFile::shared());
 
     // Whether the last press wrote the file (and so may start drags).
@@ -48,7 +48,7 @@ private:
     void setPressed (bool shouldBePressed);
 
     juce::AudioProcessorValueTreeState& parameters;
-    const KV7Settings& settings;
+    const EngineSettings& settings;
     PatternExportFile& exportFile;
     bool fileReady = false;
     bool pressed = false;

@@ -3,7 +3,6 @@
 ParameterSwitch::ParameterSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Image image,
                                   int frameCount)
     : PopupControl ({.placements = Tooltip::left | Tooltip::right, .showsValue = true})
-    , parameters (tree)
     , parameterID (id)
     , parameter (tree.getParameter (id))
     , filmStrip (std::move (image), frameCount)
@@ -15,11 +14,11 @@ ParameterSwitch::ParameterSwitch (juce::AudioProcessorValueTreeState& tree, cons
         setSize (filmStrip.getShownWidth(), filmStrip.getShownHeight());
     setShowPopupOnClick (true);
     setShowPopupOnHover (true);
-    parameters.addParameterListener (parameterID, this);
+    shownValue = currentValue();
     startRefreshing();
 }
 
-ParameterSwitch::~ParameterSwitch() { parameters.removeParameterListener (parameterID, this); }
+ParameterSwitch::~ParameterSwitch() = default;
 
 float ParameterSwitch::currentValue() const { return parameter != nullptr ? parameter->getValue() : 0.0f; }
 
@@ -33,8 +32,10 @@ void ParameterSwitch::beginPress()
 
 juce::String ParameterSwitch::popupText() const
 {
-    return parameter != nullptr ? parameter->getName (1024) + ": " + parameter->getCurrentValueAsText()
-                                : juce::String();
+    if (parameter == nullptr)
+        return {};
+    const auto text = parameter->getName (1024) + ": " + parameter->getCurrentValueAsText();
+    return note.isEmpty() ? text : text + " (" + note + ")";
 }
 
 void ParameterSwitch::setValueNotifyingHost (float value)
@@ -53,16 +54,13 @@ void ParameterSwitch::paint (juce::Graphics& g)
     filmStrip.drawFrame (g, frame, {0, 0, filmStrip.getShownWidth(), filmStrip.getShownHeight()});
 }
 
-void ParameterSwitch::parameterChanged (const juce::String&, float)
-{
-    // Any thread: no component is touched here.
-    requestRepaint();
-}
-
 void ParameterSwitch::timerCallback()
 {
-    if (!takeRepaintRequest())
+    const bool asked = takeRepaintRequest();
+    const float value = currentValue();
+    if (!asked && value == shownValue)
         return;
+    shownValue = value;
     updatePopupText();
     repaint();
 }

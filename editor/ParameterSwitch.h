@@ -10,16 +10,18 @@
 // What the film-strip switches share: a parameter found by ID in the tree,
 // a frame per step painted at half size from the top-left corner, one change
 // gesture per press, a bubble with the parameter's name and value (on hover,
-// and while pressed), and repaints that a parameter change (on any thread)
-// only requests: the editor's refresh clock carries them out.
-class ParameterSwitch : public PopupControl,
-                        private juce::AudioProcessorValueTreeState::Listener,
-                        private RefreshClock::Client
+// and while pressed), and a repaint on the tick of the editor's refresh clock
+// that finds the parameter's value changed.
+class ParameterSwitch : public PopupControl, private RefreshClock::Client
 {
 public:
     ~ParameterSwitch() override;
 
     const juce::String& getParameterID() const { return parameterID; }
+
+    // Words after the value in the bubble, for a switch whose name alone
+    // does not say what it does.
+    void setNote (const juce::String& text) { note = text; }
 
     // Frame round((frameCount − 1) × normalised value), at half the frame size.
     void paint (juce::Graphics& g) override;
@@ -40,12 +42,12 @@ protected:
 
 private:
     juce::String popupText() const override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
 
-    juce::AudioProcessorValueTreeState& parameters;
     juce::String parameterID;
     juce::RangedAudioParameter* parameter;
     FilmStrip filmStrip;
     ChangeGesture gesture;
+    juce::String note;
+    float shownValue = 0.0f;
 };

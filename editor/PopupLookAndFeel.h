@@ -14,4 +14,9 @@ public:
 
     juce::Font getPopupMenuFont() override;
     bool shouldPopupMenuScaleWithTargetComponent (const juce::PopupMenu::Options&) override { return false; }
+    // The dialogs' icon sits whole in the left margin the window keeps for
+    // it, beside the title, instead of the stock oversized watermark that is
+    // clipped by the window's corner and runs under the title.
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
 };

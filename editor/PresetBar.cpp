@@ -1,13 +1,11 @@
 #include "editor/PresetBar.h"
 
-#include "core/KV7AudioProcessor.h"
 #include "editor/ArtworkImages.h"
 #include "editor/EditorColours.h"
 #include "editor/EditorFonts.h"
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
-
-#include <cmath>
+#include "plugin/OstinelProcessor.h"
 
 namespace
 {
@@ -15,15 +13,15 @@ namespace preset = ostinel::layout::preset;
 
 juce::Rectangle<int> toRectangle (ostinel::layout::Bounds b) { return {b.x, b.y, b.width, b.height}; }
 
-std::unique_ptr<TSButton> makeArrow (std::string_view image, const char* tooltip)
+std::unique_ptr<FilmStripButton> makeArrow (std::string_view image, const char* tooltip)
 {
-    auto button = std::make_unique<TSButton> (EditorImages::get (image), ostinel::artwork::frameCount (image));
+    auto button = std::make_unique<FilmStripButton> (EditorImages::get (image), ostinel::artwork::frameCount (image));
     button->setTooltipText (tooltip);
     return button;
 }
 } // namespace
 
-PresetBar::PresetBar (KV7AudioProcessor& p, PresetMenu& m)
+PresetBar::PresetBar (OstinelProcessor& p, PresetMenu& m)
     : processor (p)
     , menu (m)
     , previous (makeArrow (preset::previousImage, "Previous preset"))
@@ -48,17 +46,15 @@ void PresetBar::update()
 {
     shownSelection = processor.getPresetSelectionCount();
     shownName = processor.getCurrentPresetName();
+    if (shownName.isEmpty())
+        shownName = noPresetText;
     shownChanged = differsFromPreset();
 }
 
 bool PresetBar::differsFromPreset() const
 {
-    const auto& preset = processor.getCurrentPresetValues();
-    const auto& parameters = processor.getParameters();
-    for (int i = 0; i < parameters.size() && i < static_cast<int> (preset.values.size()); ++i)
-        if (std::abs (parameters[i]->getValue() - preset.values[static_cast<size_t> (i)]) > 1.0e-6f)
-            return true;
-    return false;
+    // A sound of no preset has nothing to differ from.
+    return processor.getCurrentPresetName().isNotEmpty() && processor.currentSoundDiffersFromPreset();
 }
 
 void PresetBar::timerCallback()
@@ -98,7 +94,7 @@ void PresetBar::mouseDown (const juce::MouseEvent& e)
                                 });
 }
 
-void PresetBar::buttonPressed (TSButton& button)
+void PresetBar::buttonPressed (FilmStripButton& button)
 {
     // The buttons act on the press and spring back: no latch stays.
     button.setLatched (false);

@@ -1,45 +1,47 @@
 #pragma once
 
+#include "editor/FilmStripButton.h"
 #include "editor/PresetMenu.h"
 #include "editor/RefreshClock.h"
-#include "editor/TSButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
-class KV7AudioProcessor;
+class OstinelProcessor;
 
 // The current preset's name in the window the background draws, between the
 // previous and next buttons; a click on the name opens the presets menu. The
 // name follows selections made anywhere (the host's program list, the menu,
 // another thread) on the editor's clock, and carries a mark while the sound
 // differs from the preset's (a knob turned since, a project's own state).
-class PresetBar : public juce::Component, private TSButton::Listener, private RefreshClock::Client
+class PresetBar : public juce::Component, private FilmStripButton::Listener, private RefreshClock::Client
 {
 public:
-    PresetBar (KV7AudioProcessor& processor, PresetMenu& menu);
+    PresetBar (OstinelProcessor& processor, PresetMenu& menu);
     ~PresetBar() override;
 
-    TSButton& getPreviousButton() { return *previous; }
-    TSButton& getNextButton() { return *next; }
+    FilmStripButton& getPreviousButton() { return *previous; }
+    FilmStripButton& getNextButton() { return *next; }
     // The name as shown, and whether it carries the changed mark.
     juce::String getShownName() const { return shownName; }
     bool isShownChanged() const { return shownChanged; }
     static constexpr const char* changedMark = " *";
+    // Shown when the sound belongs to no preset (its file was deleted).
+    static constexpr const char* noPresetText = "Unsaved";
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
 
 private:
-    void buttonPressed (TSButton& button) override;
+    void buttonPressed (FilmStripButton& button) override;
     void timerCallback() override;
     void update();
 
-    KV7AudioProcessor& processor;
+    OstinelProcessor& processor;
     PresetMenu& menu;
-    std::unique_ptr<TSButton> previous, next;
+    std::unique_ptr<FilmStripButton> previous, next;
     bool differsFromPreset() const;
 
     juce::String shownName;

@@ -1,17 +1,43 @@
 #include "editor/PresetMenu.h"
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 
 namespace
 {
 constexpr int maxShownProblemLength = 60;
+
+// A dialog drawn at a scale of its own: the desktop's, times the panel's
+// zoom when that enlarges it (smaller zooms keep the text readable).
+class ScaledDialog : public juce::AlertWindow
+{
+public:
+    ScaledDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon, float zoom)
+        : juce::AlertWindow (title, message, icon)
+        , scale (std::max (1.0f, zoom) * juce::Desktop::getInstance().getGlobalScaleFactor())
+    {
+    }
+
+    float getDesktopScaleFactor() const override { return scale; }
+
+private:
+    const float scale;
+};
 } // namespace
 
-PresetMenu::PresetMenu (KV7AudioProcessor& p, juce::LookAndFeel& laf, UserPresets s)
+PresetMenu::PresetMenu (OstinelProcessor& p, juce::LookAndFeel& laf, const juce::Component& panelToFollow,
+                        UserPresets s)
     : processor (p)
     , lookAndFeel (laf)
+    , panel (panelToFollow)
     , store (std::move (s))
 {
+}
+
+std::unique_ptr<juce::AlertWindow> PresetMenu::makeDialog (const juce::String& title, const juce::String& message,
+                                                           juce::MessageBoxIconType icon) const
+{
+    return std::make_unique<ScaledDialog> (title, message, icon,
+                                           juce::Component::getApproximateScaleFactorForComponent (&panel));
 }
 
 PresetMenu::~PresetMenu()
@@ -126,7 +152,11 @@ juce::String PresetMenu::deleteCurrent()
     const auto entry = currentUserPreset();
     if (!entry.has_value())
         return "The current sound is not a saved user preset.";
-    return store.remove (entry->file);
+    if (auto problem = store.remove (entry->file); problem.isNotEmpty())
+        return problem;
+    // The sound stays, but it no longer belongs to a preset.
+    processor.leaveCurrentPreset();
+    return {};
 }
 
 void PresetMenu::showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> onResult)
@@ -135,22 +165,59 @@ void PresetMenu::showDialog (std::unique_ptr<juce::AlertWindow> window, std::fun
         dialog->exitModalState (0);
     dialog = std::move (window);
     dialog->setLookAndFeel (&lookAndFeel);
+    auto* shown = dialog.get();
     dialog->enterModalState (true,
                              juce::ModalCallbackFunction::create (
-                                 [stillAlive = alive, onResult = std::move (onResult)] (int result)
+                                 [this, shown, stillAlive = alive, onResult = std::move (onResult)] (int result)
                                  {
                                      if (!*stillAlive)
                                          return;
+                                     // The window leaves the screen at once; it is deleted once
+                                     // its result has been read (a save reads its name field),
+                                     // unless the result opened another dialog in its place.
+                                     std::unique_ptr<juce::AlertWindow> finished;
+                                     if (dialog.get() == shown)
+                                         finished = std::move (dialog);
+                                     shown->setVisible (false);
                                      onResult (result);
                                  }),
                              false);
+    focusFirstField();
 }
 
-void PresetMenu::askToSave()
+void PresetMenu::focusFirstField()
 {
-    auto window =
-        std::make_unique<juce::AlertWindow> ("Save Preset", "Name of the preset:", juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", processor.getCurrentPresetName());
+    // The window maps a moment after it is shown, and keyboard focus can only
+    // be given to a mapped window: keep offering it to the name field until
+    // it takes it, so typing starts straight into the field.
+    focusTries = 0;
+    focusRetry.startTimer (20);
+}
+
+void PresetMenu::FocusRetry::timerCallback()
+{
+    auto& menu = owner;
+    auto* field = menu.dialog != nullptr ? menu.dialog->getTextEditor ("name") : nullptr;
+    if (field == nullptr || field->hasKeyboardFocus (false) || ++menu.focusTries > maxFocusTries)
+    {
+        stopTimer();
+        return;
+    }
+    if (field->isShowing())
+    {
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
+}
+
+void PresetMenu::askToSave() { askToSave (processor.getCurrentPresetName()); }
+
+void PresetMenu::askToSave (const juce::String& suggestedName)
+{
+    auto window = makeDialog ("Save Preset", "Name of the preset:", juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor ("name", suggestedName);
+    // Before the buttons when the window hands out focus itself.
+    window->getTextEditor ("name")->setExplicitFocusOrder (1);
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     auto* raw = window.get();
@@ -158,15 +225,19 @@ void PresetMenu::askToSave()
                 [this, raw] (int result)
                 {
                     if (result == 1)
-                        confirmAndSave (raw->getTextEditorContents ("name"));
+                        confirmAndSave (raw->getTextEditorContents ("name"), false);
                 });
 }
 
-void PresetMenu::confirmAndSave (const juce::String& name)
+void PresetMenu::confirmAndSave (const juce::String& name, bool allowFactoryName)
 {
     const auto cleaned = PresetDocument::cleanName (name);
     if (cleaned.isEmpty())
         return;
+    if (!allowFactoryName)
+        if (const auto factoryName = factoryPresetNamed (cleaned); factoryName.isNotEmpty())
+            return askAboutFactoryName (cleaned, factoryName);
+
     const auto save = [this, cleaned]
     {
         if (const auto problem = saveCurrent (cleaned); problem.isNotEmpty())
@@ -175,11 +246,10 @@ void PresetMenu::confirmAndSave (const juce::String& name)
     if (!store.fileFor (cleaned).exists())
         return save();
 
-    auto window = std::make_unique<juce::AlertWindow> ("Replace Preset",
-                                                       "A preset saved as \"" +
-                                                           store.fileFor (cleaned).getFileNameWithoutExtension() +
-                                                           "\" exists already. Replace it with the current sound?",
-                                                       juce::MessageBoxIconType::QuestionIcon);
+    auto window = makeDialog ("Replace Preset",
+                              "A preset saved as \"" + store.fileFor (cleaned).getFileNameWithoutExtension() +
+                                  "\" exists already. Replace it with the current sound?",
+                              juce::MessageBoxIconType::QuestionIcon);
     window->addButton ("Replace", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     showDialog (std::move (window),
@@ -190,13 +260,43 @@ void PresetMenu::confirmAndSave (const juce::String& name)
                 });
 }
 
+juce::String PresetMenu::factoryPresetNamed (const juce::String& name) const
+{
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+        if (const auto programName = processor.getProgramName (program); programName.equalsIgnoreCase (name))
+            return programName;
+    return {};
+}
+
+void PresetMenu::askAboutFactoryName (const juce::String& name, const juce::String& factoryName)
+{
+    // Two presets of one name could only be told apart by the menu's section:
+    // say so, and let the musician pick another name (the usual answer).
+    auto window = makeDialog ("Factory Preset Name",
+                              "\"" + factoryName +
+                                  "\" is the name of a factory preset. Choose another name, or save yours under the "
+                                  "same name in the User list?",
+                              juce::MessageBoxIconType::QuestionIcon);
+    window->addButton ("Another Name", 0, juce::KeyPress (juce::KeyPress::returnKey),
+                       juce::KeyPress (juce::KeyPress::escapeKey));
+    window->addButton ("Save Anyway", 1);
+    showDialog (std::move (window),
+                [this, name] (int result)
+                {
+                    if (result == 1)
+                        confirmAndSave (name, true);
+                    else
+                        askToSave (name);
+                });
+}
+
 void PresetMenu::askToDelete()
 {
     const auto entry = currentUserPreset();
     if (!entry.has_value())
         return;
-    auto window = std::make_unique<juce::AlertWindow> ("Delete Preset", "Delete the preset \"" + entry->name + "\"?",
-                                                       juce::MessageBoxIconType::QuestionIcon);
+    auto window = makeDialog ("Delete Preset", "Delete the preset \"" + entry->name + "\"?",
+                              juce::MessageBoxIconType::QuestionIcon);
     window->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     showDialog (std::move (window),
@@ -211,7 +311,7 @@ void PresetMenu::askToDelete()
 
 void PresetMenu::showProblem (const juce::String& title, const juce::String& message)
 {
-    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::WarningIcon);
-    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
+    auto window = makeDialog (title, message, juce::MessageBoxIconType::WarningIcon);
+    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     showDialog (std::move (window), [] (int) {});
 }

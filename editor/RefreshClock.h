@@ -1,16 +1,18 @@
 #pragma once
 
+#include "ground/AudioThread.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <vector>
 
 // The editor's one clock for repaints and animation, shared by every open
-// editor. Controls whose state changes on other threads (automation, the
-// audio and loading threads) only raise a flag there; a tick on the message
-// thread reads the flag and repaints, so automation repaints at most 30 times
-// a second and an idle editor paints nothing. The clock runs while any
-// control is registered.
+// editor. Controls read what other threads change (parameters, the engine's
+// state) on its ticks, on the message thread, and repaint when it differs
+// from what they show; nothing calls into them from the audio thread. So
+// automation repaints at most 30 times a second and an idle editor paints
+// nothing. The clock runs while any control is registered.
 class RefreshClock : private juce::Timer
 {
 public:
@@ -31,8 +33,13 @@ public:
         void startRefreshing();
         void stopRefreshing();
 
-        // Any thread: asks a coming tick to repaint. Only a flag is raised.
-        void requestRepaint() noexcept { repaintRequested.store (true, std::memory_order_release); }
+        // Any thread but the audio thread: asks a coming tick to repaint.
+        // Only a flag is raised.
+        void requestRepaint() noexcept
+        {
+            AudioThread::expectNotCurrent();
+            repaintRequested.store (true, std::memory_order_release);
+        }
         // The tick: whether a repaint was asked for since the last call. The
         // request is cleared first, so one arriving meanwhile is kept for the
         // next tick.

@@ -1,14 +1,13 @@
 #include "editor/SoundSelector.h"
 
-#include "core/KV7AudioProcessor.h"
-#include "core/ParameterIDs.h"
 #include "editor/ChangeGesture.h"
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
+#include "ground/ParameterIDs.h"
 
-SoundSelector::SoundSelector (juce::AudioProcessorValueTreeState& tree, KV7AudioProcessor& p)
+SoundSelector::SoundSelector (juce::AudioProcessorValueTreeState& tree)
     : parameters (tree)
-    , processor (p)
+    , soundValue (tree.getRawParameterValue (ParamIDs::sound))
 {
     for (const auto& key : ostinel::layout::sounds::buttons)
     {
@@ -20,18 +19,11 @@ SoundSelector::SoundSelector (juce::AudioProcessorValueTreeState& tree, KV7Audio
         buttons.push_back (std::move (button));
     }
 
-    parameters.addParameterListener (ParamIDs::sound, this);
-    const auto v = parameters.getParameter (ParamIDs::sound)->getValue();
-    select (static_cast<int> (v * 3.0f));
-
-    processor.getSettings().addNoteOnListener (this);
+    timerCallback();
+    startRefreshing();
 }
 
-SoundSelector::~SoundSelector()
-{
-    processor.getSettings().removeNoteOnListener (this);
-    parameters.removeParameterListener (ParamIDs::sound, this);
-}
+SoundSelector::~SoundSelector() = default;
 
 void SoundSelector::resized()
 {
@@ -45,11 +37,7 @@ void SoundSelector::select (int index)
         buttons[static_cast<size_t> (i)]->setSelected (i == index);
 }
 
-void SoundSelector::parameterChanged (const juce::String&, float newValue)
-{
-    // Any thread: only flags are written.
-    select (static_cast<int> (newValue));
-}
+void SoundSelector::timerCallback() { select (static_cast<int> (soundValue->load())); }
 
 void SoundSelector::soundButtonClicked (SoundButton* button)
 {

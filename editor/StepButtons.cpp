@@ -1,11 +1,11 @@
 #include "editor/StepButtons.h"
 
-#include "core/KV7AudioProcessor.h"
-#include "core/ParameterIDs.h"
 #include "editor/ChangeGesture.h"
 #include "editor/EditorColours.h"
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
+#include "ground/ParameterIDs.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ juce::Rectangle<int> shifted (ostinel::layout::Bounds bounds, int dx)
 }
 } // namespace
 
-StepButtons::StepButtons (juce::AudioProcessorValueTreeState& tree, KV7AudioProcessor& p)
+StepButtons::StepButtons (juce::AudioProcessorValueTreeState& tree, OstinelProcessor& p)
     : parameters (tree)
     , processor (p)
     , buttonStrip (EditorImages::filmStrip (steps::buttonImage))
@@ -32,31 +32,16 @@ StepButtons::StepButtons (juce::AudioProcessorValueTreeState& tree, KV7AudioProc
 {
     for (int pat = 0; pat < Sequencer::numPatterns; ++pat)
         for (int step = 0; step < Sequencer::numSteps; ++step)
-        {
-            const auto id = stepID (pat, step);
-            stepValues[static_cast<size_t> (pat)][static_cast<size_t> (step)] = parameters.getRawParameterValue (id);
-            parameters.addParameterListener (id, this);
-        }
-    parameters.addParameterListener (ParamIDs::pattern, this);
-    parameters.addParameterListener (ParamIDs::autoRhythm, this);
+            stepValues[static_cast<size_t> (pat)][static_cast<size_t> (step)] =
+                parameters.getRawParameterValue (stepID (pat, step));
     accentValue = parameters.getRawParameterValue (ParamIDs::accent);
-    processor.getSequencer().addListener (this);
-
-    pattern = static_cast<int> (parameters.getRawParameterValue (ParamIDs::pattern)->load());
-    rhythmOn = parameters.getRawParameterValue (ParamIDs::autoRhythm)->load() > 0.0f;
-    requestRepaint();
+    patternValue = parameters.getRawParameterValue (ParamIDs::pattern);
+    rhythmValue = parameters.getRawParameterValue (ParamIDs::autoRhythm);
+    shown = readLights();
     startRefreshing();
 }
 
-StepButtons::~StepButtons()
-{
-    processor.getSequencer().removeListener (this);
-    parameters.removeParameterListener (ParamIDs::autoRhythm, this);
-    parameters.removeParameterListener (ParamIDs::pattern, this);
-    for (int pat = 0; pat < Sequencer::numPatterns; ++pat)
-        for (int step = 0; step < Sequencer::numSteps; ++step)
-            parameters.removeParameterListener (stepID (pat, step), this);
-}
+StepButtons::~StepButtons() = default;
 
 int StepButtons::stepAt (int x) { return juce::jlimit (0, steps::count - 1, x / steps::pitch); }
 
@@ -71,24 +56,30 @@ int StepButtons::levelForPress (juce::ModifierKeys modifiers, int currentLevel, 
     return currentLevel != 0 ? 0 : accent + 1;
 }
 
+int StepButtons::currentPattern() const
+{
+    return juce::jlimit (0, Sequencer::numPatterns - 1, static_cast<int> (patternValue->load()));
+}
+
 int StepButtons::stepLevel (int step) const
 {
-    const auto pat = juce::jlimit (0, Sequencer::numPatterns - 1, pattern.load (std::memory_order_relaxed));
+    const auto pat = currentPattern();
     return static_cast<int> (stepValues[static_cast<size_t> (pat)][static_cast<size_t> (step)]->load());
 }
 
 int StepButtons::playingStep() const
 {
     auto& sequencer = processor.getSequencer();
-    const bool playing =
-        rhythmOn.load (std::memory_order_relaxed) && processor.isHostPlaying() && sequencer.isEnabled();
+    const bool playing = !isDimmed() && processor.isHostPlaying() && sequencer.isEnabled();
     return playing ? sequencer.getCurrentStep() : -1;
 }
 
-int StepButtons::lightFrame (int step) const
+int StepButtons::lightFrame (int step) const { return lightFrame (step, playingStep()); }
+
+int StepButtons::lightFrame (int step, int playing) const
 {
     const auto level = stepLevel (step);
-    return step == playingStep() ? level + 1 : level;
+    return step == playing ? level + 1 : level;
 }
 
 void StepButtons::paint (juce::Graphics& g)
@@ -96,11 +87,12 @@ void StepButtons::paint (juce::Graphics& g)
     // The strips clamp the frame: a level above the brightest shows the brightest.
     // Dimmed, a light is the dark lamp with its lit frame faintly over it.
     const bool dimmed = isDimmed();
+    const int playing = playingStep();
     for (int i = 0; i < steps::count; ++i)
     {
         const auto x = steps::pitch * i;
         buttonStrip.drawFrame (g, i == pressedStep ? 1 : 0, shifted (steps::button, x));
-        const auto frame = lightFrame (i);
+        const auto frame = lightFrame (i, playing);
         if (dimmed && frame > 0)
         {
             lightStrip.drawFrame (g, 0, shifted (steps::light, x));
@@ -117,7 +109,7 @@ void StepButtons::paint (juce::Graphics& g)
 
 void StepButtons::writeStep (int step, float normalised)
 {
-    const auto pat = juce::jlimit (0, Sequencer::numPatterns - 1, pattern.load (std::memory_order_relaxed));
+    const auto pat = currentPattern();
     if (auto* parameter = parameters.getParameter (stepID (pat, step)))
         ChangeGesture::write (*parameter, normalised);
 }
@@ -165,18 +157,23 @@ void StepButtons::mouseUp (const juce::MouseEvent&)
     processor.updateHostDisplay();
 }
 
-void StepButtons::parameterChanged (const juce::String& parameterID, float newValue)
+StepButtons::Lights StepButtons::readLights() const
 {
-    // Any thread, the audio thread included: store and flag only.
-    if (parameterID == ParamIDs::pattern)
-        pattern.store (static_cast<int> (newValue), std::memory_order_relaxed);
-    else if (parameterID == ParamIDs::autoRhythm)
-        rhythmOn.store (newValue > 0.0f, std::memory_order_relaxed);
-    requestRepaint();
+    Lights lights;
+    // The playing step is read once for the whole row.
+    const int playing = playingStep();
+    for (int i = 0; i < Sequencer::numSteps; ++i)
+        lights.frames[static_cast<size_t> (i)] = lightFrame (i, playing);
+    lights.dimmed = isDimmed();
+    return lights;
 }
 
 void StepButtons::timerCallback()
 {
-    if (takeRepaintRequest())
+    const bool pressChanged = takeRepaintRequest();
+    if (const auto now = readLights(); now != shown || pressChanged)
+    {
+        shown = now;
         repaint();
+    }
 }

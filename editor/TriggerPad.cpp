@@ -1,8 +1,8 @@
 #include "editor/TriggerPad.h"
 
-#include "core/KV7AudioProcessor.h"
 #include "editor/EditorImages.h"
 #include "editor/PanelLayout.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace
 const juce::Point<int> centre{pad::hitArea.x + pad::hitArea.width / 2, pad::hitArea.y + pad::hitArea.height / 2};
 } // namespace
 
-TriggerPad::TriggerPad (KV7AudioProcessor& p)
+TriggerPad::TriggerPad (OstinelProcessor& p)
     : processor (p)
     , unlitImage (EditorImages::get (pad::unlitImage))
     , litImage (EditorImages::get (pad::litImage))

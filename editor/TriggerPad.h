@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class KV7AudioProcessor;
+class OstinelProcessor;
 
 // The round pad that plays one clap of the current sound: the nearer the
 // click to the centre, the louder the clap and the brighter the flash. The
@@ -13,7 +13,7 @@ class KV7AudioProcessor;
 class TriggerPad : public juce::Component, private RefreshClock::Client
 {
 public:
-    explicit TriggerPad (KV7AudioProcessor& processor);
+    explicit TriggerPad (OstinelProcessor& processor);
 
     // The velocity and flash level of a press at a position in the pad.
     static int velocityAt (juce::Point<int> position);
@@ -32,7 +32,7 @@ public:
 private:
     static float closeness (juce::Point<int> position);
 
-    KV7AudioProcessor& processor;
+    OstinelProcessor& processor;
     juce::Image unlitImage;
     juce::Image litImage;
     FilmStrip overlay;

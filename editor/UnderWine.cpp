@@ -1,7 +1,7 @@
 #include "editor/UnderWine.h"
 
 #if JUCE_WINDOWS
-#include "modules/windows/WindowsApi.h"
+#include "ground/WindowsApi.h"
 #endif
 
 bool UnderWine::detected()

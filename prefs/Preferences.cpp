@@ -1,6 +1,6 @@
 #include "prefs/Preferences.h"
 
-#include "core/ParameterTexts.h"
+#include "ground/ParameterTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

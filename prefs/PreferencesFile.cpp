@@ -1,6 +1,6 @@
 #include "prefs/PreferencesFile.h"
 
-#include "core/StrictXml.h"
+#include "ground/StrictXml.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,14 +1,13 @@
 #include "prefs/UserPresets.h"
 
+#include "ground/FileReplacement.h"
+#include "ground/SystemError.h"
 #include "samples/LibraryLocation.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #if JUCE_WINDOWS
-#include "modules/windows/WindowsApi.h"
+#include "ground/WindowsApi.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -28,26 +27,6 @@ bool isRegularFile (const juce::File& file)
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
-
-juce::String systemError()
-{
-    const auto code = GetLastError();
-    wchar_t* text = nullptr;
-    const auto length =
-        FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                        nullptr, code, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-    const auto message = length > 0 ? juce::String (text, length).trim() : "error " + juce::String (code);
-    LocalFree (text);
-    return message;
-}
-
-// Replaces target in one step, like rename() on Linux; the C library's
-// rename() refuses to replace an existing file on Windows.
-bool replaceFile (const juce::File& source, const juce::File& target)
-{
-    return MoveFileExW (source.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
 #else
 bool isRegularFile (const juce::File& file)
 {
@@ -55,13 +34,6 @@ bool isRegularFile (const juce::File& file)
     {
     };
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
-
-juce::String systemError() { return juce::String (std::strerror (errno)); }
-
-bool replaceFile (const juce::File& source, const juce::File& target)
-{
-    return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 #endif
 
@@ -144,36 +116,23 @@ juce::String UserPresets::save (const juce::String& name, const juce::String& te
 
     const auto target = fileFor (name);
     const auto bytes = text.toStdString();
-    const auto temporary = folder.getChildFile ("." + target.getFileName() + ".saving");
-    const auto failed = [&temporary] (const juce::String& why)
+    const auto outcome = FileReplacement::replace (target, bytes.data(), bytes.size());
+    switch (outcome.failed)
     {
-        temporary.deleteFile();
-        return why + " Nothing was changed.";
-    };
-
-    {
-        juce::FileOutputStream out (temporary);
-        if (!out.openedOk())
-            return failed ("The presets folder " + shown (folder) + " cannot be written (" +
-                           out.getStatus().getErrorMessage() + ").");
-        out.setPosition (0);
-        out.truncate();
-        const bool written = out.write (bytes.data(), bytes.size());
-        out.flush();
-        if (!written || out.getStatus().failed())
-            return failed ("The preset could not be written to " + shown (folder) + " (" +
-                           out.getStatus().getErrorMessage() + ").");
+    case FileReplacement::Step::none:
+        return {};
+    case FileReplacement::Step::create:
+        return "The presets folder " + shown (folder) + " cannot be written (" + outcome.reason +
+               "). Nothing was changed.";
+    case FileReplacement::Step::write:
+        return "The preset could not be written to " + shown (folder) + " (" + outcome.reason +
+               "). Nothing was changed.";
+    case FileReplacement::Step::incomplete:
+        return "The preset could not be written to " + shown (folder) + " (the disk is full). Nothing was changed.";
+    case FileReplacement::Step::rename:
+        break;
     }
-
-    // The framework's stream does not report a write the disk took only part
-    // of (as when it is full): the file's size tells.
-    if (temporary.getSize() != static_cast<juce::int64> (bytes.size()))
-        return failed ("The preset could not be written to " + shown (folder) + " (the disk is full).");
-
-    // A rename replaces the old file in one step: it is never half written.
-    if (!replaceFile (temporary, target))
-        return failed ("The preset could not be stored as " + shown (target) + " (" + systemError() + ").");
-    return {};
+    return "The preset could not be stored as " + shown (target) + " (" + outcome.reason + "). Nothing was changed.";
 }
 
 juce::String UserPresets::remove (const juce::File& file) const
@@ -181,6 +140,6 @@ juce::String UserPresets::remove (const juce::File& file) const
     if (file.getParentDirectory() != folder || !file.hasFileExtension (fileExtension))
         return "Only presets in " + shown (folder) + " can be deleted.";
     if (!file.deleteFile())
-        return "The preset " + shown (file) + " could not be deleted (" + systemError() + ").";
+        return "The preset " + shown (file) + " could not be deleted (" + lastSystemError() + ").";
     return {};
 }

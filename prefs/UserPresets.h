@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/PresetDocument.h"
+#include "plugin/PresetDocument.h"
 
 #include <juce_core/juce_core.h>
 
 #include <optional>
 #include <vector>
 
-// The musician's own presets: one preset file each (core/PresetDocument.h)
+// The musician's own presets: one preset file each (plugin/PresetDocument.h)
 // in a folder of the user's data, by default
 // $XDG_DATA_HOME/Tesselby/Ostinel/Presets. The name is kept as typed inside
 // the file; the file name is made from it safely. Files are read with the

@@ -1,6 +1,6 @@
 #include "rhythm/PatternExportFile.h"
 
-#include "rhythm/PrivateFolder.h"
+#include "ground/PrivateFolder.h"
 
 #include <cstdlib>
 

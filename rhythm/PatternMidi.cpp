@@ -1,8 +1,7 @@
 #include "rhythm/PatternMidi.h"
 
-#include "core/ClapNotes.h"
-#include "core/ParameterIDs.h"
-#include "core/ParameterLayout.h"
+#include "ground/ClapNotes.h"
+#include "ground/ParameterIDs.h"
 #include "rhythm/Sequencer.h"
 
 #include <cmath>

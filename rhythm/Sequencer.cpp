@@ -31,13 +31,8 @@ Sequencer::Sequencer()
 
 void Sequencer::process (int numSamples, const juce::AudioPlayHead::CurrentPositionInfo& position)
 {
-    // The step row shows the transport state, so it hears about every change,
-    // even while the rhythm is off.
-    if (position.isPlaying != wasPlaying.load (relaxed))
-    {
-        wasPlaying.store (position.isPlaying, relaxed);
-        notifyChanged();
-    }
+    // The step row shows the transport state, even while the rhythm is off.
+    wasPlaying.store (position.isPlaying, relaxed);
 
     // Quarter notes per sample. Without a usable tempo the grid stands still:
     // no boundary is crossed inside a block and steps play only where the
@@ -121,8 +116,8 @@ void Sequencer::process (int numSamples, const juce::AudioPlayHead::CurrentPosit
         const int step = indexInBar (stepNumber, fromBarStart) % numSteps;
         currentStep.store (step, relaxed);
         if (const int velocity = velocityForLevel (getStep (pattern, step)); velocity > 0)
-            notifyTriggered (velocity, sampleOffset);
-        notifyChanged();
+            if (auto* p = player.load (relaxed))
+                p->stepTriggered (velocity, sampleOffset);
     };
 
     // The last step reached is kept in timeline steps, without the count-in's
@@ -177,11 +172,7 @@ void Sequencer::process (int numSamples, const juce::AudioPlayHead::CurrentPosit
     lastStep = reached - countInSteps;
 }
 
-void Sequencer::setEnabled (bool shouldBeEnabled)
-{
-    enabled.store (shouldBeEnabled, relaxed);
-    notifyChanged();
-}
+void Sequencer::setEnabled (bool shouldBeEnabled) noexcept { enabled.store (shouldBeEnabled, relaxed); }
 
 void Sequencer::setStep (int pattern, int step, int level) noexcept
 {
@@ -197,14 +188,4 @@ int Sequencer::getStep (int pattern, int step) const noexcept
         return 0;
 
     return patterns[static_cast<size_t> (pattern)][static_cast<size_t> (step)].load (relaxed);
-}
-
-void Sequencer::notifyTriggered (int velocity, int sampleOffset)
-{
-    listeners.call ([&] (Listener& l) { l.sequencerTriggered (*this, velocity, sampleOffset); });
-}
-
-void Sequencer::notifyChanged()
-{
-    listeners.call ([this] (Listener& l) { l.sequencerChanged (*this); });
 }

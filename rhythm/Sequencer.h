@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/RealtimeListenerSet.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -19,14 +17,14 @@ public:
     static constexpr bool initialEnabled = true;
     static constexpr float initialSlide = 0.0f;
 
-    class Listener
+    // Plays the steps (the processor's voices). Called on the audio thread,
+    // inside process().
+    class Player
     {
     public:
-        virtual ~Listener() = default;
+        virtual ~Player() = default;
         // A step with a level above 0 was reached at sampleOffset in this block.
-        virtual void sequencerTriggered (Sequencer& sequencer, int velocity, int sampleOffset) = 0;
-        // Play state, enabled state or current step changed.
-        virtual void sequencerChanged (Sequencer& sequencer) = 0;
+        virtual void stepTriggered (int velocity, int sampleOffset) noexcept = 0;
     };
 
     Sequencer();
@@ -39,13 +37,13 @@ public:
         return level >= 0 && level <= 3 ? velocities[level] : 0;
     }
 
-    // Advances through one audio block (audio thread): notifies a trigger for
-    // each non-silent step reached, every step boundary inside the block at
-    // its own sample offset, and a change for each step reached or transport
-    // state. Allocates nothing and never blocks.
+    // Advances through one audio block (audio thread): hands the player a
+    // trigger for each non-silent step reached, every step boundary inside
+    // the block at its own sample offset, and keeps the current step and the
+    // transport state for others to read. Allocates nothing and never blocks.
     void process (int numSamples, const juce::AudioPlayHead::CurrentPositionInfo& position);
 
-    void setEnabled (bool shouldBeEnabled);
+    void setEnabled (bool shouldBeEnabled) noexcept;
     bool isEnabled() const noexcept { return enabled.load (relaxed); }
     void setPattern (int pattern) noexcept { currentPattern.store (pattern, relaxed); }
     int getPattern() const noexcept { return currentPattern.load (relaxed); }
@@ -58,18 +56,13 @@ public:
     int getCurrentStep() const noexcept { return currentStep.load (relaxed); }
     bool isPlaying() const noexcept { return wasPlaying.load (relaxed); }
 
-    void addListener (Listener* listener) { listeners.add (listener); }
-    void removeListener (Listener* listener) { listeners.remove (listener); }
+    // Before playback starts, or from the audio thread itself.
+    void setPlayer (Player* newPlayer) noexcept { player.store (newPlayer, relaxed); }
 
 private:
     static constexpr auto relaxed = std::memory_order_relaxed;
 
-    // Each event reaches every listener's sequencerTriggered before any
-    // listener's sequencerChanged.
-    void notifyTriggered (int velocity, int sampleOffset);
-    void notifyChanged();
-
-    RealtimeListenerSet<Listener> listeners;
+    std::atomic<Player*> player{nullptr};
     std::atomic<bool> enabled{initialEnabled};
     std::atomic<bool> wasPlaying{false};
     std::atomic<float> slide{initialSlide};

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The CRC-32 of ZIP archives (reflected polynomial 0xEDB88320), computed
-// sixteen bytes at a time so that checking every recording as it is loaded
-// costs little beside reading it.
+// The CRC-32 of ZIP archives (reflected polynomial 0xEDB88320), through
+// zlib, whose table-driven code checks every recording as it is loaded at a
+// small fraction of the cost of reading it.
 namespace Crc32
 {
 // Continues `crc` (the result for the bytes before, 0 to start) over `data`.

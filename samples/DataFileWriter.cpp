@@ -2,6 +2,8 @@
 
 #include "samples/Scrambling.h"
 
+#include "ground/FileReplacement.h"
+
 namespace
 {
 // Entries carry a fixed time stamp so that packing the same recordings twice
@@ -98,38 +100,47 @@ juce::Result DataFileWriter::writeTo (const juce::File& destination, const std::
     if (!destination.getParentDirectory().createDirectory())
         return juce::Result::fail ("Cannot create the folder " + destination.getParentDirectory().getFullPathName());
 
-    juce::TemporaryFile temporary (destination, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream file (temporary.getFile());
-        if (!file.openedOk())
-            return juce::Result::fail ("Cannot write " + temporary.getFile().getFullPathName() + ": " +
-                                       file.getStatus().getErrorMessage());
-
-        // Headers arrive in many tiny writes: report only whole steps of 0.1 %.
-        int reportedPermille = -1;
-        const auto reportWritten = [&progress, &reportedPermille, totalBytes] (juce::int64 written)
+    const auto unreadableEntry = "Cannot read an entry while writing " + destination.getFullPathName();
+    const auto outcome = FileReplacement::replace (
+        destination,
+        [&] (juce::OutputStream& file, juce::String& why)
         {
-            const auto permille =
-                totalBytes > 0 ? static_cast<int> (std::min<juce::int64> (1000, written * 1000 / totalBytes)) : 1000;
-            if (progress && permille != reportedPermille)
-                progress (permille / 1000.0);
-            reportedPermille = permille;
-        };
+            // Headers arrive in many tiny writes: report only whole steps of 0.1 %.
+            int reportedPermille = -1;
+            const auto reportWritten = [&progress, &reportedPermille, totalBytes] (juce::int64 written)
+            {
+                const auto permille = totalBytes > 0
+                                          ? static_cast<int> (std::min<juce::int64> (1000, written * 1000 / totalBytes))
+                                          : 1000;
+                if (progress && permille != reportedPermille)
+                    progress (permille / 1000.0);
+                reportedPermille = permille;
+            };
 
-        ScramblingOutputStream scrambled (file, reportWritten);
+            ScramblingOutputStream scrambled (file, reportWritten);
+            if (!builder.writeToStream (scrambled, nullptr))
+            {
+                why = unreadableEntry;
+                return false;
+            }
+            return true;
+        });
 
-        if (!builder.writeToStream (scrambled, nullptr))
-            return juce::Result::fail ("Cannot read an entry while writing " + destination.getFullPathName());
-
-        file.flush();
-        if (file.getStatus().failed())
-            return juce::Result::fail ("Cannot write " + temporary.getFile().getFullPathName() + ": " +
-                                       file.getStatus().getErrorMessage());
-    }
-
-    if (!temporary.overwriteTargetFileWithTemporary())
+    switch (outcome.failed)
+    {
+    case FileReplacement::Step::none:
+        break;
+    case FileReplacement::Step::create:
+    case FileReplacement::Step::incomplete:
+        return juce::Result::fail ("Cannot write " + destination.getFullPathName() + ": " + outcome.reason);
+    case FileReplacement::Step::write:
+        // An entry's source, or the disk, refused.
+        return juce::Result::fail (outcome.reason == unreadableEntry
+                                       ? outcome.reason
+                                       : "Cannot write " + destination.getFullPathName() + ": " + outcome.reason);
+    case FileReplacement::Step::rename:
         return juce::Result::fail ("Cannot replace " + destination.getFullPathName());
+    }
 
     if (progress)
         progress (1.0);

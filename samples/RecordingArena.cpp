@@ -7,7 +7,7 @@
 #if JUCE_LINUX || JUCE_BSD
 #include <sys/mman.h>
 #elif JUCE_WINDOWS
-#include "modules/windows/WindowsApi.h"
+#include "ground/WindowsApi.h"
 #endif
 
 namespace

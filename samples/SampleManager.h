@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RealtimeListenerSet.h"
+#include "ground/RealtimeListenerSet.h"
 #include "samples/LibraryArchive.h"
 #include "samples/LibraryLocation.h"
 #include "samples/RecordingArena.h"

@@ -86,7 +86,7 @@ if [ "$action" = uninstall ]; then
     exit 0
 fi
 
-artefacts=$build/modules/Ostinel_artefacts/Release
+artefacts=$build/formats/Ostinel_artefacts/Release
 for part in "$artefacts/VST3/Ostinel.vst3" "$artefacts/LV2/Ostinel.lv2" "$artefacts/Standalone/Ostinel"; do
     if [ ! -e "$part" ]; then
         echo "install.sh: $part is missing: build first (cmake --build $build)" >&2

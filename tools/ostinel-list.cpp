@@ -1,6 +1,8 @@
 // ostinel-list [PATH.vst3]: loads a built or installed Ostinel VST3 the way a
 // host does and lists what the host sees (identity, buses, parameters).
 
+#include "common/CommandLine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iostream>
@@ -8,19 +10,29 @@
 
 int main (int argc, char* argv[])
 {
-    if (argc > 2 || (argc == 2 && (std::string (argv[1]) == "--help" || std::string (argv[1]) == "-h")))
+    CLI::App app;
+    app.set_help_flag();
+    bool help = false;
+    std::string pathText;
+    app.add_flag ("-h,--help", help);
+    app.add_option ("path", pathText);
+
+    const bool mistake = !parseCommandLine (app, argc, argv);
+
+    if (help || mistake)
     {
         std::cout << "usage: ostinel-list [PATH.vst3]\n"
                      "Loads a VST3 build as a host does and lists its identity and parameters\n"
                      "(default: ~/.vst3/Ostinel.vst3).\n";
-        return argc > 2 ? 2 : 0;
+        return mistake ? 2 : 0;
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
 
     const auto path =
-        argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ostinel.vst3");
+        !pathText.empty()
+            ? juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (pathText.c_str()))
+            : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ostinel.vst3");
 
     if (!path.exists())
     {

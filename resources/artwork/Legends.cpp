@@ -38,7 +38,7 @@ constexpr std::array<KnobLegend, 13> knobLegends{{
      "\xe2\x88\x92"
      "7",
      "+7"},
-    {"volume", "VOLUME", "\xe2\x88\x92\xe2\x88\x9e", "+9"},
+    {"volume", "VOLUME", "\xe2\x88\x92\xe2\x88\x9e", "+6"},
     {"pan", "PAN", "L", "R"},
     {"tilt", "TILT", "\xe2\x88\x92", "+"},
     {"mid_gain", "PRESENCE", "OFF", "MAX"},

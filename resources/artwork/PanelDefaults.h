@@ -3,7 +3,7 @@
 // The normalised default of a parameter the panel shows, read from the
 // plug-in's own parameter table, for the picture of a freshly opened panel.
 
-#include "core/ParameterLayout.h"
+#include "plugin/ParameterLayout.h"
 
 #include <string_view>
 

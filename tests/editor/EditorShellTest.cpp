@@ -7,13 +7,13 @@
 #include "support/FixtureLibrary.h"
 #include "support/MessageLoop.h"
 
-#include "core/KV7AudioProcessor.h"
 #include "editor/ClapperVisualization.h"
-#include "editor/KV7AudioProcessorEditor.h"
 #include "editor/LoadingProgress.h"
+#include "editor/OstinelEditor.h"
 #include "editor/PanelLayout.h"
 #include "editor/StepButtons.h"
 #include "editor/TriggerPad.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ using namespace editortest;
 
 namespace
 {
-std::unique_ptr<KV7AudioProcessorEditor> openEditor (KV7AudioProcessor& processor)
+std::unique_ptr<OstinelEditor> openEditor (OstinelProcessor& processor)
 {
-    return std::unique_ptr<KV7AudioProcessorEditor> (dynamic_cast<KV7AudioProcessorEditor*> (processor.createEditor()));
+    return std::unique_ptr<OstinelEditor> (dynamic_cast<OstinelEditor*> (processor.createEditor()));
 }
 
 // The menu's items as shown: text, ticked, enabled, whether choosing does something.
@@ -59,7 +59,7 @@ std::vector<ShownItem> itemsOf (juce::PopupMenu& menu)
 class FakePlayHeadRig
 {
 public:
-    explicit FakePlayHeadRig (KV7AudioProcessor& p)
+    explicit FakePlayHeadRig (OstinelProcessor& p)
         : processor (p)
     {
         processor.prepareToPlay (48000.0, 512);
@@ -88,7 +88,7 @@ private:
         processor.processBlock (buffer, midi);
     }
 
-    KV7AudioProcessor& processor;
+    OstinelProcessor& processor;
     FakePlayHead playHead;
 };
 
@@ -288,6 +288,7 @@ TEST_F (EditorShell, SoundSelectionFollowsAutomationAndControlClickSelectsBasic)
     // Automation from another thread moves the selection.
     std::thread host ([&] { rig.setPlain ("sound", 1.0f); });
     host.join();
+    selector.timerCallback();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (selector.getButton (i).isSelected(), i == 1);
 
@@ -302,6 +303,7 @@ TEST_F (EditorShell, SoundSelectionFollowsAutomationAndControlClickSelectsBasic)
         soft.mouseDown (mouseEvent (soft, {5.0f, 5.0f}));
     }
     EXPECT_FLOAT_EQ (rig.plain ("sound"), 0.0f);
+    selector.timerCallback();
     EXPECT_TRUE (selector.getButton (0).isSelected());
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
@@ -524,7 +526,7 @@ TEST (Display, TheStandaloneWithoutAnAudioDeviceLoadsAndSaysSo)
     SampleManager::setDefaultDataFileOverride (library.getFile());
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    auto standalone = std::make_unique<KV7AudioProcessor>();
+    auto standalone = std::make_unique<OstinelProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     SampleManager::setDefaultDataFileOverride (absentLibrary());
 
@@ -609,19 +611,50 @@ TEST_F (EditorShell, EightWideClappersSitAtTheEdgesAndFlashesDecay)
     EXPECT_FLOAT_EQ (crowd->getFlash (3), 0.0f);
 }
 
-TEST_F (EditorShell, ModeChangesReachOnlyALiveDisplay)
+// The panel reads the engine on its ticks: the display switches to the crowd
+// once the library is ready and a block has run, and a note's claps reach the
+// crowd page and the sound buttons when they become audible.
+TEST (Display, FollowsTheEngineOnThePanelsTicks)
 {
-    auto editor = openEditor (rig.processor);
-    auto& display = editor->getGUI().getDisplay();
-    const auto before = display.getCurrentMode();
-    display.displayModeChanged (1 - before);
-    display.timerCallback();
-    EXPECT_EQ (display.getCurrentMode(), 1 - before);
-    EXPECT_TRUE (display.getScreen (1 - before) != nullptr);
+    ScopedTemporaryPreferences prefs;
+    const juce::TemporaryFile library;
+    writeFixtureLibrary (library.getFile(), 8, [] (int, int, int) { return 0.25f; });
+    SampleManager::setDefaultDataFileOverride (library.getFile());
+    auto processor = std::make_unique<OstinelProcessor>();
+    SampleManager::setDefaultDataFileOverride (absentLibrary());
 
-    // A change arriving as the editor closes is never delivered to it.
-    display.displayModeChanged (before);
-    editor.reset();
-    rig.processor.getSettings().update();
-    runMessageLoop (250);
+    auto editor = openEditor (*processor);
+    auto& panel = editor->getGUI();
+    auto& display = panel.getDisplay();
+    processor->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (processor->getSampleManager().waitUntilLoadingEnds (20000));
+    display.timerCallback();
+    EXPECT_EQ (display.getCurrentMode(), 0);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+    processor->processBlock (block, midi);
+    display.timerCallback();
+    EXPECT_EQ (display.getCurrentMode(), 1);
+
+    auto* crowd = dynamic_cast<ClapperVisualization*> (display.getScreen (1));
+    ASSERT_NE (crowd, nullptr);
+    const auto anyFlash = [crowd]
+    {
+        for (int slot = 0; slot < 8; ++slot)
+            if (crowd->getFlash (slot) > 0.0f)
+                return true;
+        return false;
+    };
+    // The crowd's humanising delays put the last clap at most a few hundred
+    // milliseconds after the note.
+    for (const auto until = juce::Time::getMillisecondCounter() + 2000;
+         !anyFlash() && juce::Time::getMillisecondCounter() < until;)
+    {
+        panel.timerCallback();
+        juce::Thread::sleep (5);
+    }
+    EXPECT_TRUE (anyFlash());
+    EXPECT_GT (panel.getSoundSelector().getButton (0).getFlash(), 0.0f);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "prefs/Preferences.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -81,7 +81,7 @@ bool displayAvailable();
 // A processor whose parameter tree the controls bind to.
 struct ProcessorRig
 {
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     juce::AudioProcessorValueTreeState& tree = processor.getParameterTree();
 
     juce::RangedAudioParameter& parameter (const char* id) { return *tree.getParameter (id); }

@@ -7,7 +7,7 @@
 #include "support/PaintCounter.h"
 #include "support/RenderThread.h"
 
-#include "editor/KV7AudioProcessorEditor.h"
+#include "editor/OstinelEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ using namespace editortest;
 
 namespace
 {
-std::unique_ptr<KV7AudioProcessorEditor> openEditor (KV7AudioProcessor& processor)
+std::unique_ptr<OstinelEditor> openEditor (OstinelProcessor& processor)
 {
-    return std::unique_ptr<KV7AudioProcessorEditor> (dynamic_cast<KV7AudioProcessorEditor*> (processor.createEditor()));
+    return std::unique_ptr<OstinelEditor> (dynamic_cast<OstinelEditor*> (processor.createEditor()));
 }
 
 void showInWindow (juce::Component& editor, int x = 20, int y = 20)
@@ -42,6 +42,9 @@ protected:
             GTEST_SKIP() << "needs an X display";
         rig.setPlain ("auto_rhythm", 1.0f);
         rig.setPlain ("clappers", 8.0f);
+        // The pointer rests outside every window these tests open: an earlier
+        // test may have left it where a control would see it enter late.
+        juce::Desktop::setMousePosition ({5, 5});
     }
 
     ScopedTemporaryPreferences prefs;
@@ -81,12 +84,20 @@ TEST_F (EditorWindows, AnIdleOpenEditorPaintsNothing)
             runMessageLoop (1000);
             audio->setPlaying (false);
         }
-        // Let flashes, fades and the step lights settle.
-        runMessageLoop (600);
+        // Let flashes, fades and the step lights settle: until 600 ms pass
+        // without a paint (a slow machine may switch the display late), at
+        // most 5 s. An editor that never stops painting fails below.
+        for (int settle = 0; settle < 8; ++settle)
+        {
+            counter.reset();
+            runMessageLoop (600);
+            if (counter.paints == 0)
+                break;
+        }
 
-        counter.paints = 0;
+        counter.reset();
         runMessageLoop (2000);
-        EXPECT_EQ (counter.paints, 0) << c.name;
+        EXPECT_EQ (counter.paints, 0) << c.name << ", painted: " << counter.describeRegions();
     }
 }
 

@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 #include "XButtonRelease.h"
 
-#include "core/ParameterIDs.h"
 #include "editor/MIDIButton.h"
+#include "ground/ParameterIDs.h"
 #include "rhythm/PatternMidi.h"
 #include "support/MessageLoop.h"
 

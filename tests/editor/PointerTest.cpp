@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "core/ParameterIDs.h"
-#include "editor/TSKnob.h"
+#include "editor/FilmStripKnob.h"
 #include "editor/Tooltip.h"
+#include "ground/ParameterIDs.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ protected:
         window.addToDesktop (0);
         window.setVisible (true);
         rig.setPlain (ParamIDs::echoLevel, 0.0f);
-        knob = std::make_unique<TSKnob> (makeFilmStrip (130, 150, 127), 127, rig.parameter (ParamIDs::echoLevel));
+        knob =
+            std::make_unique<FilmStripKnob> (makeFilmStrip (130, 150, 127), 127, rig.parameter (ParamIDs::echoLevel));
         knob->setDragPixels (150);
         knob->setTopLeftPosition (200, 100);
         editor.addAndMakeVisible (*knob);
@@ -79,7 +80,7 @@ protected:
     ScopedTemporaryPreferences preferences;
     ProcessorRig rig;
     juce::Component window, editor;
-    std::unique_ptr<TSKnob> knob;
+    std::unique_ptr<FilmStripKnob> knob;
 };
 
 TEST_F (PointerTest, ADragHidesThePointerAndPutsItBackWhereThePressWas)

@@ -4,9 +4,9 @@
 
 #include "editor/EditorTestSupport.h"
 
-#include "core/KV7AudioProcessor.h"
-#include "editor/GUIComponent.h"
-#include "editor/KV7AudioProcessorEditor.h"
+#include "editor/MainPanel.h"
+#include "editor/OstinelEditor.h"
+#include "plugin/OstinelProcessor.h"
 #include "prefs/UserPresets.h"
 #include "support/MessageLoop.h"
 
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         UserPresets::defaultFolder().deleteRecursively();
-        editor.reset (dynamic_cast<KV7AudioProcessorEditor*> (rig.processor.createEditor()));
+        editor.reset (dynamic_cast<OstinelEditor*> (rig.processor.createEditor()));
         ASSERT_NE (editor, nullptr);
     }
 
@@ -60,7 +60,7 @@ protected:
         UserPresets::defaultFolder().deleteRecursively();
     }
 
-    GUIComponent& gui() { return editor->getGUI(); }
+    MainPanel& gui() { return editor->getGUI(); }
     PresetMenu& menu() { return gui().getPresetMenu(); }
     std::vector<Item> presetItems()
     {
@@ -75,7 +75,7 @@ protected:
 
     ScopedTemporaryPreferences prefs;
     ProcessorRig rig;
-    std::unique_ptr<KV7AudioProcessorEditor> editor;
+    std::unique_ptr<OstinelEditor> editor;
 };
 } // namespace
 
@@ -125,7 +125,7 @@ TEST_F (PresetEditor, ArrowsStepThroughProgramsThenUserPresetsAndRoundAgain)
 {
     const int programs = rig.processor.getNumPrograms();
     auto& bar = gui().getPresetBar();
-    const auto press = [] (TSButton& button)
+    const auto press = [] (FilmStripButton& button)
     {
         button.mouseDown (mouseEvent (button, {5.0f, 5.0f}));
         button.mouseUp (mouseEvent (button, {5.0f, 5.0f}));

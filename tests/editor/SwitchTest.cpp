@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "core/ParameterIDs.h"
 #include "editor/BitmapSwitch.h"
 #include "editor/BitmapToggleSwitch.h"
-#include "editor/TSButton.h"
+#include "editor/FilmStripButton.h"
+#include "ground/ParameterIDs.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -135,11 +135,12 @@ TEST_F (SwitchTest, SwitchesNameTheirValueOnHoverAndWhilePressed)
 
     accent->mouseMove (mouseEvent (*accent, {20, 40}));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return accent->getPopup() != nullptr; }, 1000)) << "hover";
-    EXPECT_EQ (accent->getPopup()->getText(), "Accent Level: Mid");
+    EXPECT_EQ (accent->getPopup()->getText(), "Accent Level: Mid (sets the steps you click next)");
 
     // A press moves it to Hard; the open bubble follows the value.
     accent->mouseDown (mouseEvent (*accent, {20, 5}));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return accent->getPopup()->getText() == "Accent Level: Hard"; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&] { return accent->getPopup()->getText() == "Accent Level: Hard (sets the steps you click next)"; }, 1000));
     accent->mouseUp (mouseEvent (*accent, {20, 5}));
     accent->mouseExit (mouseEvent (*accent, {20, 5}));
     EXPECT_EQ (accent->getPopup(), nullptr);
@@ -151,26 +152,26 @@ TEST_F (SwitchTest, SwitchesNameTheirValueOnHoverAndWhilePressed)
     EXPECT_EQ (rhythm.getPopup(), nullptr) << "hover with tooltips off";
     rhythm.mouseDown (mouseEvent (rhythm, {20, 20}));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return rhythm.getPopup() != nullptr; }, 1000)) << "press";
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return rhythm.getPopup()->getText() == "Rhythm Swellor On: Off"; }, 1000))
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return rhythm.getPopup()->getText() == "Auto-Rhythm: Off"; }, 1000))
         << rhythm.getPopup()->getText();
     rhythm.mouseUp (mouseEvent (rhythm, {20, 20}));
 }
 
-struct CountingButtonListener : TSButton::Listener
+struct CountingButtonListener : FilmStripButton::Listener
 {
-    void buttonPressed (TSButton& b) override
+    void buttonPressed (FilmStripButton& b) override
     {
         ++presses;
         framePressed = shownFrame (b);
     }
-    void buttonReleased (TSButton&) override { ++releases; }
+    void buttonReleased (FilmStripButton&) override { ++releases; }
     int presses = 0, releases = 0, framePressed = -1;
 };
 
 TEST_F (SwitchTest, MenuButtonShowsItsPressAndLatch)
 {
     // Two frames, no parameter: the panel's menu button.
-    TSButton button (makeFilmStrip (30, 30, 2), 2);
+    FilmStripButton button (makeFilmStrip (30, 30, 2), 2);
     EXPECT_EQ (button.getWidth(), 15);
     CountingButtonListener listener;
     button.addListener (&listener);
@@ -202,7 +203,7 @@ TEST_F (SwitchTest, MenuButtonShowsItsPressAndLatch)
 TEST_F (SwitchTest, BoundButtonTogglesItsParameterInOneGesture)
 {
     rig.setPlain (ParamIDs::autoRhythm, 0);
-    TSButton button (makeFilmStrip (40, 40, 3), 3, &rig.parameter (ParamIDs::autoRhythm));
+    FilmStripButton button (makeFilmStrip (40, 40, 3), 3, &rig.parameter (ParamIDs::autoRhythm));
     GestureCounter counter (rig.parameter (ParamIDs::autoRhythm));
 
     click (button, {5, 5});

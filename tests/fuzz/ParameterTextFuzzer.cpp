@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     fuzzing::initialise();
-    static KV7AudioProcessor processor;
+    static OstinelProcessor processor;
 
     // Text reaches the parameters as a framework string, which is always well
     // formed: typed UTF-8, or the UTF-16 a VST3 host hands over. Bytes that

@@ -2,7 +2,7 @@
 //   fuzz_seed_writer <path to tests/fuzz>
 // The seeds are committed; rerun this only to change them.
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "prefs/PreferencesFile.h"
 #include "samples/DataFileWriter.h"
 #include "samples/RecordingCatalogue.h"
@@ -71,7 +71,7 @@ void dataFileSeeds (const juce::File& folder)
     write (folder, "no-entries", archive (DataFileWriter()));
 }
 
-juce::MemoryBlock stateOf (KV7AudioProcessor& p)
+juce::MemoryBlock stateOf (OstinelProcessor& p)
 {
     juce::MemoryBlock block;
     p.getStateInformation (block);
@@ -81,7 +81,7 @@ juce::MemoryBlock stateOf (KV7AudioProcessor& p)
 juce::MemoryBlock stateBlock (const juce::String& xml)
 {
     juce::MemoryOutputStream out;
-    out.writeInt (static_cast<int> (KV7AudioProcessor::stateMagic));
+    out.writeInt (static_cast<int> (OstinelProcessor::stateMagic));
     out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
     out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
     out.writeByte (0);
@@ -90,7 +90,7 @@ juce::MemoryBlock stateBlock (const juce::String& xml)
 
 void stateSeeds (const juce::File& folder)
 {
-    KV7AudioProcessor p;
+    OstinelProcessor p;
     write (folder, "default", stateOf (p));
 
     juce::Random random (42);

@@ -1,13 +1,13 @@
 #include "FuzzSupport.h"
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace
 {
-void checkParameters (KV7AudioProcessor& p)
+void checkParameters (OstinelProcessor& p)
 {
     for (auto* param : p.getParameters())
     {
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     fuzzing::initialise();
 
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     processor.setStateInformation (data, static_cast<int> (size));
     checkParameters (processor);
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // and one copy serves every input.
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    static KV7AudioProcessor copy;
+    static OstinelProcessor copy;
     copy.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     for (int i = 0; i < processor.getParameters().size(); ++i)
     {

@@ -2,7 +2,7 @@
 // safe, bad files listed as unreadable, failed saves that change nothing.
 
 #include "prefs/UserPresets.h"
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "samples/LibraryLocation.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ protected:
 
     juce::TemporaryFile home;
     std::optional<std::string> oldDataHome;
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
 };
 
 std::vector<float> valuesOf (const PresetValues& preset) { return {preset.values.begin(), preset.values.end()}; }

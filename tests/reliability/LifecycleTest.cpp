@@ -1,7 +1,6 @@
 #include "ReliabilityRig.h"
 
-#include "core/ClapNotes.h"
-#include "engine/ClapRandom.h"
+#include "ground/ClapNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +67,7 @@ int clapLength (const juce::AudioBuffer<float>& out)
 
 // One clapper exactly on the note, no echo and a neutral master chain, so a
 // note plays one fixture recording at the speed the sample rate sets.
-void makePlainClaps (KV7AudioProcessor& p)
+void makePlainClaps (OstinelProcessor& p)
 {
     setPlain (p, "clappers", 1.0f);
     setPlain (p, "slop", 0.0f);
@@ -76,7 +75,7 @@ void makePlainClaps (KV7AudioProcessor& p)
     setPlain (p, "auto_rhythm", 0.0f);
 }
 
-juce::AudioBuffer<float> renderOneClap (KV7AudioProcessor& p, double rate, int blockSize)
+juce::AudioBuffer<float> renderOneClap (OstinelProcessor& p, double rate, int blockSize)
 {
     const int total = static_cast<int> (rate * 0.05); // 50 ms, well past the 10 ms recording
     juce::AudioBuffer<float> out (2, total);
@@ -102,7 +101,7 @@ juce::AudioBuffer<float> renderOneClap (KV7AudioProcessor& p, double rate, int b
 juce::AudioBuffer<float> renderNotes (double rate, int prepared, const std::vector<int>& blockSizes, int channels,
                                       int total, bool transport = false)
 {
-    KV7AudioProcessor p;
+    OstinelProcessor p;
     RunningTransport playHead (rate);
     if (transport)
         p.setPlayHead (&playHead);
@@ -133,7 +132,7 @@ juce::AudioBuffer<float> renderNotes (double rate, int prepared, const std::vect
                       pos + random.nextInt (spacing / 4));
     }
 
-    ClapRandom::seed (1);
+    p.setRandomSeed (1);
     const int longest = *std::max_element (blockSizes.begin(), blockSizes.end());
     juce::AudioBuffer<float> out (channels, total);
     juce::AudioBuffer<float> block (channels, longest);
@@ -175,7 +174,7 @@ TEST_F (Lifecycle, ManyInstancesLeaveNoThreadAndNoLibraryBehind)
 {
     {
         // Warm-up: the framework's own threads (timers) start once per process.
-        KV7AudioProcessor p;
+        OstinelProcessor p;
         p.prepareToPlay (44100.0, 512);
         waitForLibrary (p.getSampleManager());
     }
@@ -197,17 +196,17 @@ TEST_F (Lifecycle, ManyInstancesLeaveNoThreadAndNoLibraryBehind)
         if (c.libraryAlreadyLoaded)
         {
             holder = std::make_unique<juce::SharedResourcePointer<SampleManager>>();
-            KV7AudioProcessor p;
+            OstinelProcessor p;
             p.prepareToPlay (48000.0, 256);
             ASSERT_EQ (waitForLibrary (p.getSampleManager()), SampleManager::loaded);
         }
 
         for (int round = 0; round < 12; ++round)
         {
-            std::vector<std::unique_ptr<KV7AudioProcessor>> instances;
+            std::vector<std::unique_ptr<OstinelProcessor>> instances;
             for (int i = 0; i < c.alive; ++i)
             {
-                instances.push_back (std::make_unique<KV7AudioProcessor>());
+                instances.push_back (std::make_unique<OstinelProcessor>());
                 instances.back()->prepareToPlay (44100.0, 512);
             }
 
@@ -247,7 +246,7 @@ TEST_F (Lifecycle, ClosingAnInstanceWaitsForItsLoadToFinish)
     const juce::SharedResourcePointer<SampleManager> shared;
     shared->addListener (&slow);
 
-    auto p = std::make_unique<KV7AudioProcessor>();
+    auto p = std::make_unique<OstinelProcessor>();
     p->prepareToPlay (48000.0, 512);
     ASSERT_EQ (slow.started.get_future().wait_for (std::chrono::seconds (20)), std::future_status::ready);
 
@@ -267,7 +266,7 @@ TEST_F (Lifecycle, ClosingAnInstanceWaitsForItsLoadToFinish)
 // the speed of the new rate.
 TEST_F (Lifecycle, ReleaseThenPrepareAtAnotherRateKeepsPlaying)
 {
-    KV7AudioProcessor p;
+    OstinelProcessor p;
     makePlainClaps (p);
 
     p.prepareToPlay (44100.0, 512);
@@ -293,7 +292,7 @@ TEST_F (Lifecycle, BlockSizesRatesAndMonoLayout)
 {
     const juce::SharedResourcePointer<SampleManager> shared;
     {
-        KV7AudioProcessor loader;
+        OstinelProcessor loader;
         loader.prepareToPlay (44100.0, 512);
         ASSERT_EQ (waitForLibrary (*shared), SampleManager::loaded);
     }
@@ -343,7 +342,7 @@ TEST_F (Lifecycle, BlocksLongerThanAnnouncedRenderTheSameAudio)
 {
     const juce::SharedResourcePointer<SampleManager> shared;
     {
-        KV7AudioProcessor loader;
+        OstinelProcessor loader;
         loader.prepareToPlay (48000.0, 512);
         ASSERT_EQ (waitForLibrary (*shared), SampleManager::loaded);
     }
@@ -363,7 +362,7 @@ TEST_F (Lifecycle, BlocksLongerThanAnnouncedRenderTheSameAudio)
 TEST_F (Lifecycle, BlocksLongerThanTheVst3ClientsBufferWriteNothingPastIt)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    KV7AudioProcessor p;
+    OstinelProcessor p;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     ASSERT_EQ (p.wrapperType, juce::AudioProcessor::wrapperType_VST3);
 

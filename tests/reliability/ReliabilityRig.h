@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "support/FixtureLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <thread>
@@ -70,7 +70,7 @@ struct HeldLoad : SampleManager::Listener
     }
 };
 
-inline void setPlain (KV7AudioProcessor& p, const char* id, float plainValue)
+inline void setPlain (OstinelProcessor& p, const char* id, float plainValue)
 {
     auto* param = p.getParameterTree().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (plainValue));

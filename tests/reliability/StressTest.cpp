@@ -1,6 +1,6 @@
 #include "ReliabilityRig.h"
 
-#include "core/ParameterIDs.h"
+#include "ground/ParameterIDs.h"
 
 #include <gtest/gtest.h>
 
@@ -24,84 +24,82 @@ namespace
 // Everything the editor's components see, counted over the whole test.
 struct Totals
 {
-    std::atomic<int> claps{0}, layouts{0}, displayModes{0}, noteOns{0}, steps{0}, sequencerChanges{0}, loadStates{0},
-        samplesLoaded{0}, parameterChanges{0};
+    std::atomic<int> claps{0}, layouts{0}, displayModes{0}, noteOns{0}, steps{0}, loadStates{0}, samplesLoaded{0},
+        parameterChanges{0};
 };
 Totals totals;
 
-// Stands in for an open editor: it registers with everything the editor's
-// components listen to, in its constructor, and leaves in its destructor.
-// Like the components, callbacks that may arrive on the audio or loading
-// thread only store a value under the receiver's own lock.
-class EditorStandIn : public ClapperStateListener,
-                      public DisplayModeListener,
-                      public NoteOnListener,
-                      public Sequencer::Listener,
-                      public SampleManager::Listener,
-                      public juce::AudioProcessorValueTreeState::Listener
+// Stands in for an open editor. Like the editor's components it hears only
+// the loading thread directly, and reads everything else on the message
+// thread where the editor's refresh clock would tick (read()).
+class EditorStandIn : public SampleManager::Listener, private ClapNotifier::Sink
 {
 public:
-    explicit EditorStandIn (KV7AudioProcessor& p)
+    explicit EditorStandIn (OstinelProcessor& p)
         : processor (p)
+        , displayMode (p.getSettings().getDisplayMode())
+        , layout (p.getSettings().getLayoutVersion())
+        , step (p.getSequencer().getCurrentStep())
     {
-        auto& settings = processor.getSettings();
-        settings.addClapperStateListener (this);
-        settings.addDisplayModeListener (this);
-        settings.addNoteOnListener (this);
-        processor.getSequencer().addListener (this);
         processor.getSampleManager().addListener (this);
-        for (auto* param : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-                processor.getParameterTree().addParameterListener (ranged->paramID, this);
+        for (const auto* param : processor.getParameters())
+            values.push_back (param->getValue());
+        processor.getClapNotifier().discardPending();
     }
 
-    ~EditorStandIn() override
+    ~EditorStandIn() override { processor.getSampleManager().removeListener (this); }
+
+    // One tick of the editor's clock (message thread).
+    void read()
     {
-        for (auto* param : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-                processor.getParameterTree().removeParameterListener (ranged->paramID, this);
-        processor.getSampleManager().removeListener (this);
-        processor.getSequencer().removeListener (this);
-        auto& settings = processor.getSettings();
-        settings.removeNoteOnListener (this);
-        settings.removeDisplayModeListener (this);
-        settings.removeClapperStateListener (this);
+        processor.getClapNotifier().deliverDue (juce::Time::getMillisecondCounterHiRes(), *this);
+        const auto& settings = processor.getSettings();
+        follow (totals.displayModes, displayMode, settings.getDisplayMode());
+        follow (totals.layouts, layout, settings.getLayoutVersion());
+        follow (totals.steps, step, processor.getSequencer().getCurrentStep());
+        const auto& params = processor.getParameters();
+        for (size_t i = 0; i < values.size(); ++i)
+            follow (totals.parameterChanges, values[i], params[static_cast<int> (i)]->getValue());
     }
 
-    void clapperClapped (int slot, int velocity) override { note (totals.claps, slot + velocity); }
-    void layoutChanged() override { note (totals.layouts, 1); }
-    void displayModeChanged (int mode) override { note (totals.displayModes, mode); }
-    void noteTriggered (int sound) override { note (totals.noteOns, sound); }
-    void sequencerTriggered (Sequencer&, int velocity, int) override { note (totals.steps, velocity); }
-    void sequencerChanged (Sequencer& s) override { note (totals.sequencerChanges, s.getCurrentStep()); }
-    void loadStateChanged (int state) override { note (totals.loadStates, state); }
-    void sampleLoaded() override { note (totals.samplesLoaded, 1); }
-    void parameterChanged (const juce::String&, float v) override
-    {
-        note (totals.parameterChanges, static_cast<int> (v));
-    }
+    // The loading thread: only a count and a flag, as the loading page does.
+    void loadStateChanged (int) override { loaded (totals.loadStates); }
+    void sampleLoaded() override { loaded (totals.samplesLoaded); }
 
 private:
-    void note (std::atomic<int>& total, int value)
+    void clapperClapped (int, int) override { totals.claps.fetch_add (1, std::memory_order_relaxed); }
+    void noteTriggered (int) override { totals.noteOns.fetch_add (1, std::memory_order_relaxed); }
+
+    template <typename T>
+    static void follow (std::atomic<int>& total, T& shown, T now)
     {
-        total.fetch_add (1, std::memory_order_relaxed);
-        const juce::SpinLock::ScopedLockType lock (repaintLock);
-        lastValue = value;
-        needsRepaint = true;
+        if (now != shown)
+        {
+            shown = now;
+            total.fetch_add (1, std::memory_order_relaxed);
+        }
     }
 
-    KV7AudioProcessor& processor;
-    juce::SpinLock repaintLock;
-    int lastValue = 0;
-    bool needsRepaint = false;
+    void loaded (std::atomic<int>& total)
+    {
+        total.fetch_add (1, std::memory_order_relaxed);
+        needsRepaint.store (true, std::memory_order_release);
+    }
+
+    OstinelProcessor& processor;
+    int displayMode;
+    unsigned layout;
+    int step;
+    std::vector<float> values;
+    std::atomic<bool> needsRepaint{false};
 };
 
 // The host's audio thread for the first instance: blocks of varying length
 // with dense MIDI and a running transport, plus some host automation.
-class AudioThread
+class HostAudioThread
 {
 public:
-    AudioThread (KV7AudioProcessor& p, double rate, int maxBlock)
+    HostAudioThread (OstinelProcessor& p, double rate, int maxBlock)
         : processor (p)
         , transport (rate)
         , buffer (2, maxBlock)
@@ -109,7 +107,7 @@ public:
     {
     }
 
-    ~AudioThread() { stop(); }
+    ~HostAudioThread() { stop(); }
 
     void stop()
     {
@@ -155,7 +153,7 @@ private:
         processor.setPlayHead (nullptr);
     }
 
-    KV7AudioProcessor& processor;
+    OstinelProcessor& processor;
     RunningTransport transport;
     juce::AudioBuffer<float> buffer;
     std::atomic<bool> running{true};
@@ -204,7 +202,7 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
 
     for (int round = 0; round < rounds; ++round)
     {
-        KV7AudioProcessor first;
+        OstinelProcessor first;
         const double rate = round % 2 == 0 ? 44100.0 : 96000.0;
         first.prepareToPlay (rate, 512);
         ASSERT_NE (first.getSampleManager().getState(), SampleManager::failed);
@@ -212,11 +210,11 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
         // An editor is open from the start, so it sees the loading begin.
         std::vector<std::unique_ptr<EditorStandIn>> editors;
         editors.push_back (std::make_unique<EditorStandIn> (first));
-        std::vector<std::unique_ptr<KV7AudioProcessor>> others;
+        std::vector<std::unique_ptr<OstinelProcessor>> others;
         std::vector<juce::MemoryBlock> savedStates;
         const auto& params = first.getParameters();
 
-        AudioThread audio (first, rate, 512);
+        HostAudioThread audio (first, rate, 512);
 
         // A host opens a second instance while the library is loading. The
         // loading thread is held in its first notification until the new
@@ -227,13 +225,14 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
             first.getSampleManager().addListener (&held);
             ASSERT_EQ (held.started.get_future().wait_for (std::chrono::seconds (30)), std::future_status::ready);
             EXPECT_EQ (first.getSampleManager().getState(), SampleManager::loading);
-            others.push_back (std::make_unique<KV7AudioProcessor>());
+            others.push_back (std::make_unique<OstinelProcessor>());
             others.back()->prepareToPlay (48000.0, 256);
-            const EditorStandIn editor (*others.back());
+            EditorStandIn editor (*others.back());
             juce::AudioBuffer<float> block (2, 256);
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::noteOn (1, 62, static_cast<juce::uint8> (100)), 0);
             others.back()->processBlock (block, midi);
+            editor.read();
             ++instancesMadeDuringLoading;
             held.release.set_value();
             first.getSampleManager().removeListener (&held);
@@ -258,12 +257,10 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
                     editors.push_back (std::make_unique<EditorStandIn> (first));
                 else
                 {
-                    // The first one stays until the display has switched from
-                    // loading to ready, so that switch reaches an editor in
-                    // every round however long the loading takes.
-                    const size_t keep = first.getSettings().getDisplayMode() == 0 ? 1 : 0;
-                    if (editors.size() > keep)
-                        editors.erase (editors.begin() + static_cast<long> (keep + random() % (editors.size() - keep)));
+                    // The first one stays for the whole round, so the switch
+                    // from loading to ready reaches an editor in every round.
+                    if (editors.size() > 1)
+                        editors.erase (editors.begin() + static_cast<long> (1 + random() % (editors.size() - 1)));
                 }
                 break;
 
@@ -296,13 +293,14 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
                 {
                     if (first.getSampleManager().getState() == SampleManager::loading)
                         ++instancesMadeDuringLoading;
-                    others.push_back (std::make_unique<KV7AudioProcessor>());
+                    others.push_back (std::make_unique<OstinelProcessor>());
                     others.back()->prepareToPlay (48000.0, 256);
                     EditorStandIn editor (*others.back());
                     juce::AudioBuffer<float> block (2, 256);
                     juce::MidiBuffer midi;
                     midi.addEvent (juce::MidiMessage::noteOn (1, 64, static_cast<juce::uint8> (90)), 10);
                     others.back()->processBlock (block, midi);
+                    editor.read();
                 }
                 break;
 
@@ -315,10 +313,19 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
                 break;
             }
 
-            // Timers deliver the delayed clap notifications and flush
-            // parameter values into the state tree.
+            // Timers flush parameter values into the state tree; the open
+            // editors read what changed.
             runMessageLoop (2);
+            for (auto& editor : editors)
+                editor->read();
         }
+
+        // The round ends with the library loaded and the first editor
+        // showing it, however long the loading took.
+        EXPECT_EQ (waitForLibrary (first.getSampleManager()), SampleManager::loaded);
+        for (const int rendered = audio.blocks(); audio.blocks() < rendered + 2;)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        editors.front()->read();
 
         audio.stop();
         EXPECT_TRUE (audio.allFinite()) << "round " << round;
@@ -330,7 +337,7 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
         // exactly.
         juce::MemoryBlock block;
         first.getStateInformation (block);
-        KV7AudioProcessor copy;
+        OstinelProcessor copy;
         copy.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         for (int i = 0; i < params.size(); ++i)
             EXPECT_EQ (copy.getParameters()[i]->getValue(), params[i]->getValue()) << params[i]->getName (64);
@@ -353,7 +360,6 @@ TEST (ThreadStress, AudioMessageAndLoadingThreadsTogether)
                                       {"display modes", totals.displayModes.load()},
                                       {"note-ons", totals.noteOns.load()},
                                       {"sequencer steps", totals.steps.load()},
-                                      {"sequencer changes", totals.sequencerChanges.load()},
                                       {"load states", totals.loadStates.load()},
                                       {"samples loaded", totals.samplesLoaded.load()},
                                       {"parameter changes", totals.parameterChanges.load()}})

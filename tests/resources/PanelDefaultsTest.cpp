@@ -2,8 +2,8 @@
 // plug-in's own parameter.
 
 #include "PanelDefaults.h"
-#include "core/KV7AudioProcessor.h"
 #include "editor/PanelLayout.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using namespace ostinel;
 // default is the one the processor's parameter reports to hosts.
 TEST (PanelDefaults, EveryControlShowsItsParametersDefault)
 {
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     auto& tree = processor.getParameterTree();
 
     for (const auto& p : layout::placements)

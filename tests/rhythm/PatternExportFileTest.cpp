@@ -1,5 +1,5 @@
 #include "rhythm/PatternExportFile.h"
-#include "rhythm/PrivateFolder.h"
+#include "ground/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "rhythm/PatternMidi.h"
-#include "core/KV7AudioProcessor.h"
-#include "core/ParameterIDs.h"
+#include "ground/ParameterIDs.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST (PatternMidi, DefaultPatternIsTheDocumentedEightyEightBytes)
     EXPECT_EQ (bytesOf (defaultPattern().toFileBytes()), expected);
 
     // A fresh instance's parameters give the same file.
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     EXPECT_EQ (bytesOf (PatternMidi::fromParameters (processor.getParameterTree(), 120.0f, 4, 4).toFileBytes()),
                expected);
 }
@@ -268,7 +268,7 @@ TEST (PatternMidi, UnusableTempoOrTimeSignatureIsTreatedAs120BpmIn44)
 
 TEST (PatternMidi, ParametersChooseThePatternSoundAndSlide)
 {
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     auto& tree = processor.getParameterTree();
     auto set = [&tree] (const juce::String& id, float plain)
     {

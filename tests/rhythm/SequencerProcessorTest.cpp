@@ -1,4 +1,4 @@
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "rhythm/SimulatedHost.h"
 #include "support/FakePlayHead.h"
 
@@ -45,7 +45,7 @@ protected:
 
     const SimulatedHost host{}; // 120 bpm, 4/4, 44.1 kHz, 512-sample blocks, from ppq 0
     FakePlayHead playHead;
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
 };
 } // namespace
 

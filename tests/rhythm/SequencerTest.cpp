@@ -261,7 +261,7 @@ TEST (Sequencer, PlaysTheHostTimelineCases)
     }
 }
 
-TEST (Sequencer, StoppedHostReportsOnlyTransportChangesAndKeepsItsStep)
+TEST (Sequencer, StoppedHostPlaysNothingAndKeepsItsStep)
 {
     const SimulatedHost host{};
     Sequencer sequencer;
@@ -273,7 +273,6 @@ TEST (Sequencer, StoppedHostReportsOnlyTransportChangesAndKeepsItsStep)
 
     ASSERT_EQ (sequencer.getCurrentStep(), 4);
     const auto triggersBefore = recorder.triggers.size();
-    recorder.changes = 0;
 
     for (int i = 0; i < 10; ++i)
     {
@@ -282,51 +281,15 @@ TEST (Sequencer, StoppedHostReportsOnlyTransportChangesAndKeepsItsStep)
         sequencer.process (host.blockSize, stopped);
     }
 
-    EXPECT_EQ (recorder.changes, 1);
     EXPECT_FALSE (sequencer.isPlaying());
     EXPECT_EQ (sequencer.getCurrentStep(), 4);
     EXPECT_EQ (recorder.triggers.size(), triggersBefore);
 
     // A disabled sequencer still follows the transport.
     sequencer.setEnabled (false);
-    recorder.changes = 0;
     sequencer.process (host.blockSize, host.positionOfBlock (block));
-    EXPECT_EQ (recorder.changes, 1);
     EXPECT_TRUE (sequencer.isPlaying());
     EXPECT_EQ (recorder.triggers.size(), triggersBefore);
-}
-
-TEST (Sequencer, EveryListenerHearsTheTriggerBeforeAnyHearsTheChange)
-{
-    // Both listeners write into one log so the order across them shows.
-    struct OrderLog : Sequencer::Listener
-    {
-        explicit OrderLog (std::string& l)
-            : log (l)
-        {
-        }
-        void sequencerTriggered (Sequencer&, int, int) override { log += 'T'; }
-        void sequencerChanged (Sequencer&) override { log += 'C'; }
-        std::string& log;
-    };
-
-    std::string log;
-    OrderLog first (log), second (log);
-    Sequencer sequencer;
-    sequencer.addListener (&first);
-    sequencer.addListener (&second);
-    sequencer.addListener (&first); // held once
-
-    // Starting on step 4: the transport change, then the step's trigger and change.
-    sequencer.process (512, SimulatedHost{.startPpq = 1.0}.positionOfBlock (0));
-    EXPECT_EQ (log, "CCTTCC");
-
-    sequencer.removeListener (&second);
-    log.clear();
-    sequencer.setEnabled (true);
-    EXPECT_EQ (log, "C");
-
-    sequencer.removeListener (&first);
 }
 
 TEST (Sequencer, StepsBeyondThePatternAreIgnored)
@@ -369,24 +332,28 @@ std::vector<TimelineTrigger> playTimeline (const SimulatedHost& host, float slid
     for (int s = 0; s < Sequencer::numSteps; ++s)
         sequencer.setStep (0, s, 1 + s % 3);
 
-    struct Recorder : Sequencer::Listener
+    struct Recorder : Sequencer::Player
     {
-        void sequencerTriggered (Sequencer& s, int velocity, int offset) override
+        explicit Recorder (const Sequencer& s)
+            : sequencer (s)
         {
-            triggers.push_back ({blockStart + offset, velocity, s.getCurrentStep()});
         }
-        void sequencerChanged (Sequencer&) override {}
+        void stepTriggered (int velocity, int offset) noexcept override
+        {
+            triggers.push_back ({blockStart + offset, velocity, sequencer.getCurrentStep()});
+        }
+        const Sequencer& sequencer;
         juce::int64 blockStart = 0;
         std::vector<TimelineTrigger> triggers;
-    } recorder;
-    sequencer.addListener (&recorder);
+    } recorder (sequencer);
+    sequencer.setPlayer (&recorder);
 
     for (juce::int64 at = 0; at < length; at += blockSize)
     {
         recorder.blockStart = at;
         sequencer.process (static_cast<int> (std::min<juce::int64> (blockSize, length - at)), host.positionAt (at));
     }
-    sequencer.removeListener (&recorder);
+    sequencer.setPlayer (nullptr);
     return recorder.triggers;
 }
 } // namespace

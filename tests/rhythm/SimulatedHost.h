@@ -71,27 +71,24 @@ inline void PrintTo (const Trigger& t, std::ostream* os)
     *os << "{block " << t.block << ", offset " << t.offset << ", velocity " << t.velocity << ", step " << t.step << "}";
 }
 
-// Records what a sequencer reports, for as long as it exists.
-class SequencerRecorder : public Sequencer::Listener
+// Records the steps a sequencer plays, for as long as it exists.
+class SequencerRecorder : public Sequencer::Player
 {
 public:
     explicit SequencerRecorder (Sequencer& s)
         : sequencer (s)
     {
-        sequencer.addListener (this);
+        sequencer.setPlayer (this);
     }
-    ~SequencerRecorder() override { sequencer.removeListener (this); }
+    ~SequencerRecorder() override { sequencer.setPlayer (nullptr); }
 
-    void sequencerTriggered (Sequencer& s, int velocity, int sampleOffset) override
+    void stepTriggered (int velocity, int sampleOffset) noexcept override
     {
-        triggers.push_back ({block, sampleOffset, velocity, s.getCurrentStep()});
+        triggers.push_back ({block, sampleOffset, velocity, sequencer.getCurrentStep()});
     }
-
-    void sequencerChanged (Sequencer&) override { ++changes; }
 
     int block = 0; // set by the test before each block
     std::vector<Trigger> triggers;
-    int changes = 0;
 
 private:
     Sequencer& sequencer;

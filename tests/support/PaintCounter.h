@@ -22,8 +22,28 @@ public:
             parent->removeChildComponent (this);
     }
 
-    void paint (juce::Graphics&) override { ++paints; }
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        regions.add (g.getClipBounds());
+    }
+
+    void reset()
+    {
+        paints = 0;
+        regions.clear();
+    }
+
+    // What was painted since the last reset, for a failure's message.
+    juce::String describeRegions() const
+    {
+        juce::StringArray parts;
+        for (const auto& r : regions)
+            parts.add (r.toString());
+        return parts.joinIntoString ("; ");
+    }
 
     // Read and reset on the message thread only.
     int paints = 0;
+    juce::RectangleList<int> regions;
 };

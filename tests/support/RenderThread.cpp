@@ -1,6 +1,6 @@
 #include "RenderThread.h"
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 
 #include <chrono>
 #include <ctime>
@@ -15,7 +15,7 @@ double threadCpuSeconds()
 }
 } // namespace
 
-RenderThread::RenderThread (KV7AudioProcessor& p, bool shouldPlay)
+RenderThread::RenderThread (OstinelProcessor& p, bool shouldPlay)
     : processor (p)
     , playing (shouldPlay)
 {

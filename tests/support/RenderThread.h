@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-class KV7AudioProcessor;
+class OstinelProcessor;
 
 // Renders a processor from its own thread at real-time pace, the way a
 // host's audio thread does, with the host's transport at 120 bpm in 4/4
@@ -16,7 +16,7 @@ class KV7AudioProcessor;
 class RenderThread
 {
 public:
-    explicit RenderThread (KV7AudioProcessor& processor, bool playing = true);
+    explicit RenderThread (OstinelProcessor& processor, bool playing = true);
     ~RenderThread();
 
     RenderThread (const RenderThread&) = delete;
@@ -33,7 +33,7 @@ public:
 private:
     void run();
 
-    KV7AudioProcessor& processor;
+    OstinelProcessor& processor;
     FakePlayHead playHead;
     juce::AudioBuffer<float> buffer{2, blockSize};
     std::atomic<bool> playing;

@@ -1,7 +1,8 @@
 // Runs ostinel-render as a process: what a musician or a build machine sees.
 
-#include "core/KV7AudioProcessor.h"
+#include "plugin/OstinelProcessor.h"
 #include "rhythm/PatternMidi.h"
+#include "samples/LibraryLocation.h"
 #include "samples/SampleManager.h"
 #include "support/FixtureLibrary.h"
 #include "support/Onsets.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -85,6 +87,29 @@ protected:
         return buffer;
     }
 
+    // A MIDI file of one note of each given key, a sixteenth apart; its path.
+    juce::String midiWith (std::initializer_list<int> notes) const
+    {
+        juce::MidiMessageSequence track;
+        int tick = 0;
+        for (const int note : notes)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), tick);
+            tick += 240;
+        }
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        juce::String name ("notes");
+        for (const int note : notes)
+            name << "-" << note;
+        const auto f = file ((name + ".mid").toRawUTF8());
+        f.deleteFile();
+        juce::FileOutputStream stream (f);
+        midi.writeTo (stream, 1);
+        return f.getFullPathName();
+    }
+
     static inline std::unique_ptr<juce::TemporaryFile> dir;
     static inline juce::File library;
 };
@@ -156,7 +181,7 @@ TEST_F (RenderCli, SetReadsTypedValuesAsTheyAreMeant)
     const Case cases[]{
         {"volume=-6", "now -6.00 dB", false},
         {"volume=-12.5", "now -12.50 dB", false},
-        {"volume=+3 db", "now 3.00 dB", false},
+        {"volume=+3 db", "now +3.00 dB", false},
         {"pan=50", "now 50%", false},
         {"pan=-25 %", "now -25%", false},
         {"decay=2", "now 2.00 s", false},
@@ -171,7 +196,8 @@ TEST_F (RenderCli, SetReadsTypedValuesAsTheyAreMeant)
         {"step_0_3=2", "now 2", false},
         {"clappers=99", "now 8", true},
         {"pitch=-1e309", "now -7", true},
-        {"volume=+50 dB", "now 9.29 dB", true},
+        {"volume=+50 dB", "now +6.20 dB", true},
+        {"volume=+6.20 dB", "now +6.20 dB", false}, // the top as --list-params shows it
     };
 
     for (const auto& c : cases)
@@ -190,6 +216,113 @@ TEST_F (RenderCli, SetReadsTypedValuesAsTheyAreMeant)
                                       "' is outside the range of '" + id + "'"),
                    c.warns)
             << r.output;
+    }
+}
+
+// --list-params shows each range in the texts --set reads; a bare number
+// that a reader could take for the plain value is followed by a line that
+// says what was set and how to write the other reading.
+TEST_F (RenderCli, RangesAndAmbiguousNumbersAreShownAsTheyAreRead)
+{
+    const auto listed = run ({"--list-params"});
+    ASSERT_EQ (listed.exitCode, 0) << listed.output;
+    const auto lines = juce::StringArray::fromLines (listed.output);
+    const std::pair<const char*, const char*> ranges[]{
+        {"spread\tSpread\t0% to 100%\t", "default 75%"},
+        {"pan\tPan\t-100% to 100%\t", "default 0%"},
+        {"volume\tVolume\t-inf dB to +6.20 dB\t", "default 0.00 dB"},
+        {"sound\tClap Type\tBasic, Bright, Soft, Snap\t", "default Basic"},
+        {"auto_rhythm\tAuto-Rhythm\tOff, On\t", "default On"},
+        {"step_1_15\tStep B16\t0 to 3\t", "default 0"},
+    };
+    for (const auto& range : ranges)
+    {
+        // Named copies: clang does not let a lambda capture structured bindings.
+        const char* const start = range.first;
+        const char* const defaultText = range.second;
+        const auto line =
+            std::find_if (lines.begin(), lines.end(), [&] (const auto& l) { return l.startsWith (start); });
+        ASSERT_NE (line, lines.end()) << start << "\n" << listed.output;
+        EXPECT_TRUE (line->contains (juce::String ("\t") + defaultText + "\t")) << *line;
+    }
+
+    const std::pair<const char*, const char*> notes[]{
+        {"spread=1", "spread = 1% (0.01); for 100%, write --set spread=100%"},
+        {"pan=-1", "pan = -1% (-0.01); for -100%, write --set pan=-100%"},
+        {"volume=0.5", "volume = +0.50 dB (0.7204); for -5.85 dB, write --set \"volume=-5.85 dB\""},
+        {"spread=1%", nullptr},
+        {"spread=50", nullptr},
+        {"spread=0", nullptr},
+        {"clappers=1", nullptr},
+        {"volume=-6", nullptr},
+    };
+    for (const auto& [setting, note] : notes)
+    {
+        const auto r = run ({"--set", setting, "--list-params"});
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        if (note != nullptr)
+            EXPECT_TRUE (r.output.contains (juce::String ("ostinel-render: ") + note + "\n")) << r.output;
+        else
+            EXPECT_FALSE (r.output.contains ("ostinel-render:")) << setting << "\n" << r.output;
+    }
+}
+
+// A MIDI file whose notes Ostinel does not play is not rendered as silence
+// reported as success; ignored notes and the auto-rhythm's added claps are
+// said on one line each.
+TEST_F (RenderCli, MidiNotesThatPlayNothingAreReported)
+{
+    const auto out = file ("notes.wav");
+    const juce::String plays ("Ostinel plays C, D, E and F in any octave");
+    const juce::String addsClaps ("the auto-rhythm is on and adds its claps");
+    struct Case
+    {
+        const char* name;
+        juce::StringArray args;
+        int exitCode;
+        juce::StringArray said, notSaid;
+    };
+    const Case cases[]{
+        {"drum-map claps, rhythm off",
+         {"--midi", midiWith ({39, 39, 39}), "--set", "auto_rhythm=Off"},
+         1,
+         {"none of the 3 notes in notes-39-39-39.mid plays a clap (keys 39 (D#)); " + plays},
+         {addsClaps}},
+        {"drum-map claps, the rhythm's steps all silent",
+         {"--midi", midiWith ({39}), "--set", "step_0_4=0", "--set", "step_0_12=0"},
+         1,
+         {"the one note in notes-39.mid plays no clap (key 39 (D#))"},
+         {}},
+        {"drum-map claps, the rhythm on by default",
+         {"--midi", midiWith ({39, 42})},
+         0,
+         {"plays a clap (keys 39 (D#), 42 (F#)); " + plays + ", so only the auto-rhythm sounds",
+          addsClaps + " to the file's notes (--set auto_rhythm=Off renders the file alone)"},
+         {}},
+        {"some notes ignored",
+         {"--midi", midiWith ({60, 39, 42, 53}), "--set", "auto_rhythm=Off"},
+         0,
+         {"2 of 4 notes in notes-60-39-42-53.mid play no clap and are left out (keys 39 (D#), 42 (F#)); " + plays},
+         {addsClaps}},
+        {"every note plays, the rhythm chosen",
+         {"--midi", midiWith ({60, 62}), "--set", "auto_rhythm=On"},
+         0,
+         {},
+         {"ostinel-render:"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        out.deleteFile();
+        auto args = c.args;
+        args.addArray ({"--library", library.getFullPathName(), "--out", out.getFullPathName()});
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, c.exitCode) << r.output;
+        EXPECT_EQ (out.existsAsFile(), c.exitCode == 0);
+        for (const auto& text : c.said)
+            EXPECT_TRUE (r.output.contains (text)) << text << "\n" << r.output;
+        for (const auto& text : c.notSaid)
+            EXPECT_FALSE (r.output.contains (text)) << text << "\n" << r.output;
     }
 }
 
@@ -314,7 +447,7 @@ TEST_F (RenderCli, ExportPatternWritesTheDragButtonsFileWithoutTheLibrary)
 
     // A saved state, then settings on top, tempo and metre: the bytes the
     // button would write for the same instance.
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     auto& tree = processor.getParameterTree();
     auto set = [&tree] (const char* id, const juce::String& text)
     {
@@ -380,29 +513,6 @@ TEST_F (RenderCli, OnlyTheClapTypesTheMusicReachesAreRead)
     damageEntryData (damaged, "Sn_V3_C_2.wav", 64);
     damageEntryData (damaged, "Ec_V2_E_1.wav", 64);
 
-    // One note of each given key.
-    const auto midiWith = [this] (std::initializer_list<int> notes)
-    {
-        juce::MidiMessageSequence track;
-        int tick = 0;
-        for (const int note : notes)
-        {
-            track.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), tick);
-            tick += 240;
-        }
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (960);
-        midi.addTrack (track);
-        juce::String name ("notes");
-        for (const int note : notes)
-            name << "-" << note;
-        const auto f = file ((name + ".mid").toRawUTF8());
-        f.deleteFile();
-        juce::FileOutputStream stream (f);
-        midi.writeTo (stream, 1);
-        return f.getFullPathName();
-    };
-
     struct Case
     {
         const char* name;
@@ -438,19 +548,58 @@ TEST_F (RenderCli, OnlyTheClapTypesTheMusicReachesAreRead)
 
 TEST_F (RenderCli, SeedMakesRendersBitIdentical)
 {
-    const auto a = file ("a.wav"), b = file ("b.wav");
-    for (const auto& out : {a, b})
+    const auto render = [this] (const char* name, const char* seed)
     {
-        const auto r = run ({"--rhythm", "2", "--seed", "7", "--set", "clappers=8", "--library",
+        const auto out = file (name);
+        const auto r = run ({"--rhythm", "2", "--seed", seed, "--set", "clappers=8", "--library",
                              library.getFullPathName(), "--out", out.getFullPathName()});
-        ASSERT_EQ (r.exitCode, 0) << r.output;
-    }
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        juce::MemoryBlock data;
+        EXPECT_TRUE (out.loadFileAsData (data));
+        return data;
+    };
 
-    juce::MemoryBlock da, db;
-    ASSERT_TRUE (a.loadFileAsData (da));
-    ASSERT_TRUE (b.loadFileAsData (db));
-    EXPECT_GT (da.getSize(), 1000u);
-    EXPECT_TRUE (da == db);
+    const auto a = render ("a.wav", "7");
+    EXPECT_GT (a.getSize(), 1000u);
+    EXPECT_TRUE (render ("b.wav", "7") == a);
+    EXPECT_FALSE (render ("c.wav", "8") == a);
+}
+
+// The seed reaches an instance inside the built VST3 too, through its
+// component (RandomSeedInterface): hosted renders with one seed are
+// bit-identical to each other and to the in-process render, and another seed
+// renders another crowd. The fixture stands in for the installed library.
+TEST_F (RenderCli, SeedReachesThePluginInTheVst3Module)
+{
+    const auto installed = LibraryLocation::userFile();
+    ASSERT_FALSE (installed.exists()) << installed.getFullPathName();
+    ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+    ASSERT_TRUE (library.copyFileTo (installed));
+    const struct Uninstall
+    {
+        juce::File file;
+        ~Uninstall() { file.deleteFile(); }
+    } uninstall{installed};
+
+    const auto render = [this] (const char* name, const char* seed, bool hosted)
+    {
+        const auto out = file (name);
+        juce::StringArray args{"--rhythm",   "2",     "--seed",    seed,    "--set",
+                               "clappers=8", "--set", "slop=100%", "--out", out.getFullPathName()};
+        if (hosted)
+            args.addArray ({"--plugin", OSTINEL_VST3_BUNDLE});
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        juce::MemoryBlock data;
+        EXPECT_TRUE (out.loadFileAsData (data));
+        return data;
+    };
+
+    const auto hosted = render ("hosted-7.wav", "7", true);
+    EXPECT_GT (hosted.getSize(), 1000u);
+    EXPECT_TRUE (render ("hosted-7-again.wav", "7", true) == hosted);
+    EXPECT_TRUE (render ("in-process-7.wav", "7", false) == hosted);
+    EXPECT_FALSE (render ("hosted-8.wav", "8", true) == hosted);
 }
 
 TEST_F (RenderCli, RhythmClapsOnThePatternSteps)
@@ -557,6 +706,106 @@ TEST_F (RenderCli, StatesSaveAndLoad)
     ASSERT_EQ (r2.exitCode, 0) << r2.output;
     EXPECT_TRUE (r2.output.contains ("now 6")) << r2.output;
     EXPECT_TRUE (r2.output.contains ("now Snap")) << r2.output;
+}
+
+// --preset takes a factory preset by its name in any case, or a preset file;
+// --set values apply after it. Each file named for the wrong option says
+// which option it belongs to.
+TEST_F (RenderCli, PresetsByNameOrFile)
+{
+    const auto listed = run ({"--list-presets"});
+    ASSERT_EQ (listed.exitCode, 0) << listed.output;
+    const auto names = juce::StringArray::fromLines (listed.output.trim());
+    EXPECT_EQ (names.size(), OstinelProcessor().getNumPrograms());
+    EXPECT_EQ (names[0], "Default");
+    EXPECT_TRUE (names.contains ("Trap Snap Roll")) << listed.output;
+
+    const auto valueOf = [] (const juce::String& listing, const juce::String& id)
+    {
+        for (const auto& line : juce::StringArray::fromLines (listing))
+            if (line.startsWith (id + "\t"))
+                return line.fromLastOccurrenceOf ("now ", false, false);
+        return juce::String();
+    };
+
+    const auto byName = run ({"--preset", "tRAP snap ROLL", "--set", "clappers=5", "--list-params"});
+    ASSERT_EQ (byName.exitCode, 0) << byName.output;
+    EXPECT_EQ (valueOf (byName.output, "sound"), "Snap");
+    EXPECT_EQ (valueOf (byName.output, "clappers"), "5");
+
+    // A preset file as "Save Preset..." writes it.
+    OstinelProcessor processor;
+    processor.getParameterTree().getParameter ("clappers")->setValueNotifyingHost (1.0f);
+    processor.getParameterTree().getParameter ("sound")->setValueNotifyingHost (1.0f);
+    const auto presetFile = file ("Eight Snaps.xml");
+    ASSERT_TRUE (presetFile.replaceWithText (
+        PresetDocument::write ("Eight Snaps", *processor.getParameterTree().copyState().createXml())));
+    const auto byFile = run ({"--preset", presetFile.getFullPathName(), "--list-params"});
+    ASSERT_EQ (byFile.exitCode, 0) << byFile.output;
+    EXPECT_EQ (valueOf (byFile.output, "clappers"), "8");
+    EXPECT_EQ (valueOf (byFile.output, "sound"), "Snap");
+
+    // And it renders.
+    const auto out = file ("preset.wav");
+    const auto rendered = run ({"--rhythm", "1", "--preset", "Dembow", "--library", library.getFullPathName(), "--out",
+                                out.getFullPathName()});
+    EXPECT_EQ (rendered.exitCode, 0) << rendered.output;
+    EXPECT_TRUE (out.existsAsFile());
+
+    const auto state = file ("for-preset.state");
+    ASSERT_EQ (run ({"--rhythm", "1", "--save-state", state.getFullPathName(), "--library", library.getFullPathName(),
+                     "--out", file ("for-preset.wav").getFullPathName()})
+                   .exitCode,
+               0);
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* mentions;
+    };
+    const Case mistakes[]{
+        {{"--state", presetFile.getFullPathName()}, "is a preset file, not a saved state: give it with --preset"},
+        {{"--preset", state.getFullPathName()}, "is a saved state, not a preset: give it with --state"},
+        {{"--preset", "Dembo"}, "--list-presets"},
+        {{"--preset", "Dembow", "--state", state.getFullPathName()}, "not both"},
+    };
+    for (const auto& c : mistakes)
+    {
+        auto args = c.args;
+        args.add ("--list-params");
+        const auto r = run (args);
+        SCOPED_TRACE (args.joinIntoString (" "));
+        EXPECT_EQ (r.exitCode, 2);
+        EXPECT_TRUE (r.output.contains (c.mentions)) << r.output;
+    }
+}
+
+// A render whose samples go beyond full scale is written clipped: the tool
+// says so, and by how much, and a render within full scale says nothing.
+TEST_F (RenderCli, ClippingIsReported)
+{
+    const auto out = file ("loud.wav");
+    // Eight clappers in step on a Hard step: their clicks add up.
+    const juce::StringArray common{"--rhythm",  "1",
+                                   "--library", library.getFullPathName(),
+                                   "--out",     out.getFullPathName(),
+                                   "--set",     "clappers=8",
+                                   "--set",     "slop=0%",
+                                   "--set",     "step_0_4=3",
+                                   "--set",     "comp=0"};
+
+    auto loud = common;
+    loud.addArray ({"--set", "volume=+9 dB"});
+    const auto clipped = run (loud);
+    ASSERT_EQ (clipped.exitCode, 0) << clipped.output;
+    EXPECT_TRUE (clipped.output.contains ("warning: the output clips:")) << clipped.output;
+    EXPECT_TRUE (clipped.output.contains ("dB over it")) << clipped.output;
+
+    auto quiet = common;
+    quiet.addArray ({"--set", "volume=-30 dB"});
+    const auto clean = run (quiet);
+    ASSERT_EQ (clean.exitCode, 0) << clean.output;
+    EXPECT_FALSE (clean.output.contains ("clips")) << clean.output;
 }
 
 TEST_F (RenderCli, MidiNotesStartAtTheirTimesThroughTheTempoMap)

@@ -13,9 +13,15 @@
 #   tests/windows/installer-check.sh [WINDOWS_BUILD] [LINUX_BUILD]
 # Needs the Windows build with its tests, tools and installer
 # (tools/windows/build.sh with OSTINEL_WINDOWS_TESTS=1, then its package
-# target), the Linux build, wine64, xvfb-run, openbox, xdotool, xwd, python3.
+# target) and the Linux build; installs wine64, xvfb, xauth, openbox, xdotool,
+# x11-apps (xwd) and python3 when missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+# What the check runs, installed when missing (or it stops here, naming them).
+if [ -z "${OSTINEL_CHECK_DISPLAY:-}" ]; then
+    "$here/../../tools/windows/need-packages.sh" wine64 xvfb xauth openbox xdotool x11-apps python3
+fi
 
 # One virtual X server with a window manager for the whole check: Wine's
 # processes keep the display they started with, and the framework's message
@@ -75,7 +81,7 @@ mkdir -p "$work/xdg/Tesselby/Ostinel"
 ln -s "$library" "$work/xdg/Tesselby/Ostinel/OSLData.bin"
 render_linux() { # OUT CLAPPERS SEED
     XDG_DATA_HOME=$work/xdg "$linux/tools/ostinel-render" --quiet \
-        --plugin "$linux/modules/Ostinel_artefacts/Release/VST3/Ostinel.vst3" --midi "$work/notes.mid" \
+        --plugin "$linux/formats/Ostinel_artefacts/Release/VST3/Ostinel.vst3" --midi "$work/notes.mid" \
         --set auto_rhythm=Off --set clappers="$2" --seed "$3" --out "$1" >/dev/null
 }
 render_windows() { # OUT CLAPPERS SEED

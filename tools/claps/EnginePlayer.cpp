@@ -1,15 +1,15 @@
 #include "EnginePlayer.h"
 
 #include "common/BlockRender.h"
-#include "core/KV7AudioProcessor.h"
-#include "core/ParameterIDs.h"
+#include "ground/ParameterIDs.h"
+#include "plugin/OstinelProcessor.h"
 
 namespace
 {
 constexpr int blockSize = 512;
 
 // Setting the value by its text goes through the same conversion a host uses.
-void set (KV7AudioProcessor& processor, const char* id, const juce::String& text)
+void set (OstinelProcessor& processor, const char* id, const juce::String& text)
 {
     if (auto* parameter = processor.getParameterTree().getParameter (id))
         parameter->setValueNotifyingHost (parameter->getValueForText (text));
@@ -37,7 +37,7 @@ juce::String EnginePlayer::problem() const
 
 juce::AudioBuffer<float> EnginePlayer::play (int note, int velocity, double seconds) const
 {
-    const auto processor = std::make_unique<KV7AudioProcessor>();
+    const auto processor = std::make_unique<OstinelProcessor>();
     set (*processor, ParamIDs::clappers, "1");
     // The rhythm would only add claps of its own; the sound of a note is untouched.
     set (*processor, ParamIDs::autoRhythm, "Off");

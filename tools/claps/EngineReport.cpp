@@ -1,7 +1,7 @@
 #include "EngineReport.h"
 
-#include "core/ClapNotes.h"
-#include "core/ParameterIDs.h"
+#include "ground/ClapNotes.h"
+#include "ground/ParameterIDs.h"
 
 #include <algorithm>
 #include <cmath>

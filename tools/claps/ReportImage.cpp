@@ -1,6 +1,6 @@
 #include "ReportImage.h"
 
-#include "core/ParameterIDs.h"
+#include "ground/ParameterIDs.h"
 #include "samples/RecordingCatalogue.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -7,6 +7,7 @@
 #include "LibraryReport.h"
 #include "Packer.h"
 #include "ReportImage.h"
+#include "common/CommandLine.h"
 #include "common/TerminalProgress.h"
 
 #include <juce_events/juce_events.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -22,9 +24,9 @@ constexpr const char* usage = "usage: ostinel-claps FOLDER [--seed N]\n"
                               "       ostinel-claps --played DATAFILE [--png FILE]\n"
                               "       ostinel-claps --version\n";
 
-juce::File fileArgument (const juce::String& argument)
+juce::File fileArgument (const std::string& argument)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argument.c_str()));
 }
 
 int missedTargets (const std::vector<LibraryReport::Target>& targets)
@@ -111,6 +113,16 @@ int reportPlayed (const juce::File& dataFile, const juce::File& png)
         writeImage (nullptr, &*played, png);
     return missedTargets (played->targets) == 0 ? 0 : 1;
 }
+
+// The arguments the command line gave, options and values (CLI11's
+// count_all() adds one for the program itself).
+std::size_t argumentsGiven (const CLI::App& app)
+{
+    std::size_t count = 0;
+    for (const auto* option : app.get_options())
+        count += option->count();
+    return count;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -118,50 +130,63 @@ int main (int argc, char** argv)
     // Fonts for the summary image need the framework's GUI side.
     const juce::ScopedJuceInitialiser_GUI framework;
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    CLI::App app;
+    app.set_help_flag();
+    bool version = false;
+    std::string reportFolder, playedFile, png, seedText, folder;
+    app.add_flag ("--version", version);
+    app.add_option ("--report", reportFolder);
+    app.add_option ("--played", playedFile);
+    app.add_option ("--png", png);
+    app.add_option ("--seed", seedText);
+    app.add_option ("folder", folder);
 
-    if (args.size() == 1 && args[0] == "--version")
+    if (!parseCommandLine (app, argc, argv))
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    // Each form takes its own options only, each at most once.
+    const auto given = [&app] (std::initializer_list<const char*> allowed)
+    {
+        std::size_t count = 0;
+        for (const auto* option : allowed)
+        {
+            if (app.count (option) > 1)
+                return false;
+            count += app.count (option);
+        }
+        return count == argumentsGiven (app);
+    };
+    const auto pngFile = png.empty() ? juce::File() : fileArgument (png);
+
+    if (version && given ({"--version"}))
     {
         std::cout << "ostinel-claps model " << LibraryGenerator::modelVersion << "\n";
         return 0;
     }
-
-    if (args.size() >= 2 && args[0] == "--report")
-    {
-        if (args.size() == 2)
-            return report (fileArgument (args[1]), {});
-        if (args.size() == 4 && args[2] == "--png")
-            return report (fileArgument (args[1]), fileArgument (args[3]));
-        std::cerr << usage;
-        return 2;
-    }
-
-    if (args.size() >= 2 && args[0] == "--played")
-    {
-        if (args.size() == 2)
-            return reportPlayed (fileArgument (args[1]), {});
-        if (args.size() == 4 && args[2] == "--png")
-            return reportPlayed (fileArgument (args[1]), fileArgument (args[3]));
-        std::cerr << usage;
-        return 2;
-    }
+    if (app.count ("--report") == 1 && given ({"--report", "--png"}))
+        return report (fileArgument (reportFolder), pngFile);
+    if (app.count ("--played") == 1 && given ({"--played", "--png"}))
+        return reportPlayed (fileArgument (playedFile), pngFile);
 
     auto seed = LibraryGenerator::defaultSeed;
-    if (args.size() == 3 && args[1] == "--seed" && args[2].containsOnly ("0123456789") && args[2].isNotEmpty())
-        seed = static_cast<std::uint32_t> (args[2].getLargeIntValue());
-    else if (args.size() != 1 || args[0].startsWith ("-"))
+    const bool seedOk =
+        app.count ("--seed") == 0 || (!seedText.empty() && juce::String (seedText).containsOnly ("0123456789"));
+    if (app.count ("folder") != 1 || !given ({"folder", "--seed"}) || !seedOk)
     {
         std::cerr << usage;
         return 2;
     }
+    if (app.count ("--seed") == 1)
+        seed = static_cast<std::uint32_t> (juce::String (seedText).getLargeIntValue());
 
     juce::StringArray problems;
     {
         TerminalProgress progress ("Synthesising");
         problems =
-            LibraryGenerator::generate (fileArgument (args[0]), seed, [&progress] (double f) { progress.update (f); });
+            LibraryGenerator::generate (fileArgument (folder), seed, [&progress] (double f) { progress.update (f); });
     }
 
     for (const auto& p : problems)

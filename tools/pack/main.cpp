@@ -2,9 +2,12 @@
 // WAV files, or unpacks one.
 
 #include "Packer.h"
+#include "common/CommandLine.h"
 #include "common/TerminalProgress.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -23,53 +26,69 @@ int finish (const juce::StringArray& problems)
     return problems.isEmpty() ? 0 : 1;
 }
 
-juce::File fileArgument (const juce::String& argument)
+juce::File fileArgument (const std::string& argument)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argument.c_str()));
+}
+
+// The arguments the command line gave, options and values (CLI11's
+// count_all() adds one for the program itself).
+std::size_t argumentsGiven (const CLI::App& app)
+{
+    std::size_t count = 0;
+    for (const auto* option : app.get_options())
+        count += option->count();
+    return count;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    CLI::App app;
+    app.set_help_flag();
+    bool version = false, extract = false;
+    std::string deflate;
+    std::vector<std::string> files;
+    app.add_flag ("--version", version);
+    app.add_flag ("--extract", extract);
+    // --deflate alone is level 6; --deflate=LEVEL takes the level in the same argument.
+    app.add_flag ("--deflate{6}", deflate);
+    app.add_option ("files", files);
 
-    if (args.size() == 1 && args[0] == "--version")
-    {
-        std::cout << "ostinel-pack format: " << Packer::formatDescription() << "\n";
-        return 0;
-    }
-
-    if (args.size() == 3 && args[0] == "--extract")
-    {
-        TerminalProgress progress ("Extracting");
-        return finish (Packer::extract (fileArgument (args[1]), fileArgument (args[2]),
-                                        [&progress] (double f) { progress.update (f); }));
-    }
-
-    int level = 0;
-    if (args.size() == 3 && args[2].startsWith ("--deflate"))
-    {
-        // A level is one digit, 1 to 9; "--deflate=abc" is a mistake, not level 0.
-        const auto text = args[2].fromFirstOccurrenceOf ("=", false, false);
-        level = args[2] == "--deflate" ? 6
-                : args[2].startsWith ("--deflate=") && text.length() == 1 && text.containsOnly ("123456789")
-                    ? text.getIntValue()
-                    : -1;
-        args.remove (2);
-    }
-
-    if (args.size() != 2 || args[0].startsWith ("-") || !juce::isPositiveAndNotGreaterThan (level, 9))
+    if (!parseCommandLine (app, argc, argv))
     {
         std::cerr << usage;
         return 2;
     }
 
+    const auto deflated = app.count ("--deflate");
+    if (version && argumentsGiven (app) == 1)
+    {
+        std::cout << "ostinel-pack format: " << Packer::formatDescription() << "\n";
+        return 0;
+    }
+
+    if (extract && !version && deflated == 0 && files.size() == 2 && argumentsGiven (app) == 3)
+    {
+        TerminalProgress progress ("Extracting");
+        return finish (Packer::extract (fileArgument (files[0]), fileArgument (files[1]),
+                                        [&progress] (double f) { progress.update (f); }));
+    }
+
+    // A level is one digit, 1 to 9; "--deflate=abc" is a mistake, not level 0.
+    const bool levelOk =
+        deflated == 0 || (deflated == 1 && deflate.size() == 1 && juce::String (deflate).containsOnly ("123456789"));
+    if (version || extract || files.size() != 2 || !levelOk)
+    {
+        std::cerr << usage;
+        return 2;
+    }
+    const int level = deflated > 0 ? juce::String (deflate).getIntValue() : 0;
+
     TerminalProgress checking ("Checking");
     TerminalProgress writing ("Packing ");
     return finish (Packer::pack (
-        fileArgument (args[0]), fileArgument (args[1]), level, [&checking] (double f) { checking.update (f); },
+        fileArgument (files[0]), fileArgument (files[1]), level, [&checking] (double f) { checking.update (f); },
         [&checking, &writing] (double f)
         {
             checking.finish();

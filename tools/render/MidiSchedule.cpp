@@ -1,5 +1,7 @@
 #include "MidiSchedule.h"
 
+#include "ground/ClapNotes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -172,6 +174,23 @@ bool MidiSchedule::loadMidi (juce::InputStream& in, const juce::String& name, do
     std::stable_sort (events.begin(), events.end(),
                       [] (const Event& a, const Event& b) { return a.sample < b.sample; });
     return true;
+}
+
+MidiSchedule::NoteCount MidiSchedule::countNotes() const
+{
+    NoteCount count;
+    for (const auto& event : events)
+    {
+        if (!event.message.isNoteOn())
+            continue;
+        ++count.notes;
+        if (const int key = event.message.getNoteNumber(); clapTypeForNote (key) >= 0)
+            ++count.playing;
+        else if (std::find (count.silentKeys.begin(), count.silentKeys.end(), key) == count.silentKeys.end())
+            count.silentKeys.push_back (key);
+    }
+    std::sort (count.silentKeys.begin(), count.silentKeys.end());
+    return count;
 }
 
 void MidiSchedule::makeRhythm (int bars, double bpm, int numerator, int denominator, double rate)

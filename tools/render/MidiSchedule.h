@@ -29,6 +29,16 @@ public:
 
     const std::vector<Event>& getEvents() const noexcept { return events; }
 
+    // The schedule's notes: how many there are, how many play a clap (C, D,
+    // E or F in any octave), and the keys of the others, each once, in order.
+    struct NoteCount
+    {
+        int notes = 0;
+        int playing = 0;
+        std::vector<int> silentKeys;
+    };
+    NoteCount countNotes() const;
+
     // Where the music ends (the last event, or the last bar of a rhythm render).
     juce::int64 getMusicLength() const noexcept { return musicLength; }
 

@@ -3,6 +3,9 @@
 #include "BackgroundWriter.h"
 #include "common/BlockRender.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 class SchedulePlayHead : public juce::AudioPlayHead
@@ -22,7 +25,7 @@ private:
 
 bool OfflineRender::run (juce::AudioProcessor& processor, const MidiSchedule& schedule, juce::int64 totalSamples,
                          int blockSize, juce::AudioFormatWriter& writer, juce::String& error,
-                         const std::function<void (double)>& progress)
+                         const std::function<void (double)>& progress, Clipping* clipping)
 {
     SchedulePlayHead playHead (schedule);
     processor.setPlayHead (&playHead);
@@ -43,6 +46,14 @@ bool OfflineRender::run (juce::AudioProcessor& processor, const MidiSchedule& sc
         [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
         {
             const int n = block.getNumSamples();
+            if (clipping != nullptr)
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const float x = std::abs (block.getSample (ch, i));
+                        clipping->peak = std::max (clipping->peak, x);
+                        clipping->samples += x > 1.0f ? 1 : 0;
+                    }
             if (!output.write (block))
                 return false;
             if (progress)

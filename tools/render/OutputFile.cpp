@@ -54,9 +54,24 @@ void setPending (const juce::File& file)
 
 void clearPending() { havePending = 0; }
 
-juce::File temporaryFor (const juce::File& target)
+// The tool's wording for each failed step.
+juce::String messageFor (const FileReplacement::Outcome& outcome, const juce::File& target)
 {
-    return target.getSiblingFile ("." + target.getFileName() + ".tmp");
+    const auto path = target.getFullPathName();
+    switch (outcome.failed)
+    {
+    case FileReplacement::Step::none:
+        return {};
+    case FileReplacement::Step::create:
+        return "cannot write " + path;
+    case FileReplacement::Step::write:
+        return "cannot write " + path + ": " + outcome.reason;
+    case FileReplacement::Step::incomplete:
+        return outcome.error;
+    case FileReplacement::Step::rename:
+        break;
+    }
+    return "cannot replace " + path;
 }
 
 bool sameFile (const juce::File& a, const juce::File& b)
@@ -105,55 +120,26 @@ juce::String problemWith (const juce::File& output, const juce::Array<juce::File
 bool writeAtomically (const juce::File& target, const juce::MemoryBlock& data, juce::String& error)
 {
     Temporary temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed() ||
-            !out.write (data.getData(), data.getSize()))
-        {
-            error = "cannot write " + target.getFullPathName();
-            return false;
-        }
-        out.flush();
-        if (out.getStatus().failed())
-        {
-            error = "cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage();
-            return false;
-        }
-    }
+    if (auto stream = temporary.createStream())
+        stream->write (data.getData(), data.getSize()); // a failed write fails the commit
     return temporary.commit (static_cast<juce::int64> (data.getSize()), error);
 }
 
 Temporary::Temporary (const juce::File& t)
     : target (t)
-    , temp (temporaryFor (t))
+    , pending (t)
 {
-    setPending (temp);
+    if (pending.status().ok())
+        setPending (pending.getTemporaryFile());
 }
 
-Temporary::~Temporary()
-{
-    if (!committed)
-        temp.deleteFile();
-    clearPending();
-}
+Temporary::~Temporary() { clearPending(); }
 
 bool Temporary::commit (juce::int64 expectedBytes, juce::String& error)
 {
-    // A write that failed late (a full disk at the last buffer, a size limit)
-    // leaves the file short of what was written.
-    if (const auto size = temp.getSize(); size != expectedBytes)
-    {
-        error = "cannot write " + target.getFullPathName() + ": " + juce::String (size) + " of " +
-                juce::String (expectedBytes) + " bytes written (is the disk full?)";
-        return false;
-    }
-    if (!temp.moveFileTo (target))
-    {
-        error = "cannot replace " + target.getFullPathName();
-        return false;
-    }
-    committed = true;
-    return true;
+    const auto outcome = pending.commit (expectedBytes);
+    error = messageFor (outcome, target);
+    return outcome.ok();
 }
 
 juce::int64 bytesFreeBeside (const juce::File& target) { return target.getParentDirectory().getBytesFreeOnVolume(); }

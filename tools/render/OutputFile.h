@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ground/FileReplacement.h"
+
 #include <juce_core/juce_core.h>
 
 // Writing the render tool's outputs so that a failure is never reported as
-// success and never costs the user a file: every output goes to a temporary
-// sibling first, every write, the flush and the final size are checked, and
-// only a complete file replaces the old one. The temporary file is removed on
-// failure, and on Ctrl-C, SIGTERM or SIGHUP.
+// success and never costs the user a file: every output is a
+// FileReplacement, whose temporary file this also removes on Ctrl-C, SIGTERM
+// or SIGHUP.
 namespace OutputFile
 {
 // Why this path cannot take an output, or an empty text: it is a directory,
@@ -31,15 +32,17 @@ public:
     Temporary (const Temporary&) = delete;
     Temporary& operator= (const Temporary&) = delete;
 
-    const juce::File& getFile() const noexcept { return temp; }
+    const juce::File& getFile() const noexcept { return pending.getTemporaryFile(); }
+    // Null when the temporary file could not be made.
+    std::unique_ptr<juce::OutputStream> createStream() { return pending.createStream(); }
 
     // Checks that the file holds expectedBytes, then renames it over the
     // target; false with a message (and the file removed) otherwise.
     bool commit (juce::int64 expectedBytes, juce::String& error);
 
 private:
-    const juce::File target, temp;
-    bool committed = false;
+    const juce::File target;
+    FileReplacement::Pending pending;
 };
 
 // Bytes free for a new file beside target (its folder's volume).

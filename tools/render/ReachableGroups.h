@@ -12,3 +12,7 @@ class MidiSchedule;
 // render's start-up and memory to what its music uses.
 SampleManager::GroupSet reachableGroups (const MidiSchedule& schedule,
                                          const juce::AudioProcessorValueTreeState& parameters);
+
+// Whether the auto-rhythm claps in a render: switched on, with a step of the
+// chosen pattern above silence.
+bool rhythmMakesSound (const juce::AudioProcessorValueTreeState& parameters);

@@ -16,6 +16,7 @@ struct RenderOptions
     int timeSigDenominator = 4;
     std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=TEXT, in order
     juce::File stateFile;                                        // --state
+    juce::String preset;                                         // --preset NAME or FILE
     juce::File saveStateFile;                                    // --save-state
     double sampleRate = 48000.0;                                 // --rate
     int blockSize = 512;                                         // --block
@@ -26,6 +27,7 @@ struct RenderOptions
     juce::File libraryFile;                                      // --library
     juce::File exportPatternFile;                                // --export-pattern
     bool listParams = false;                                     // --list-params
+    bool listPresets = false;                                    // --list-presets
     bool help = false;                                           // --help
     bool quiet = false;                                          // --quiet: no progress bar
 };

@@ -7,9 +7,12 @@
 #include "ReachableGroups.h"
 #include "RenderOptions.h"
 
-#include "core/KV7AudioProcessor.h"
-#include "core/ParameterLayout.h"
-#include "core/ParameterTexts.h"
+#include "ground/ParameterIDs.h"
+#include "ground/ParameterTexts.h"
+#include "plugin/OstinelProcessor.h"
+#include "plugin/ParameterLayout.h"
+#include "plugin/RandomSeedInterface.h"
+#include "prefs/UserPresets.h"
 #include "rhythm/PatternMidi.h"
 #include "samples/LibraryLocation.h"
 #include "samples/SampleManager.h"
@@ -22,6 +25,10 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace
 {
@@ -43,21 +50,114 @@ juce::String validIds (juce::AudioProcessor& p)
     return ids.joinIntoString (", ");
 }
 
-// What a parameter takes, for the message when its text is refused: its
-// choices' words (parameters of words refuse numbers), or a number from its
-// lowest to its highest value.
+// Whether a parameter reads words (its choices) rather than numbers.
+bool takesWords (const juce::RangedAudioParameter& param) { return std::isnan (readTypedValue (param.paramID, "0")); }
+
+// A parameter's range in the texts --set reads: its choices' words, or its
+// lowest and highest value with the unit ("0% to 100%", "-inf dB to +6.20 dB").
+juce::String rangeOf (juce::RangedAudioParameter& param)
+{
+    if (!takesWords (param))
+        return param.getText (0.0f, 100) + " to " + param.getText (1.0f, 100);
+
+    juce::StringArray words;
+    const int steps = std::clamp (param.getNumSteps(), 1, 16);
+    for (int i = 0; i < steps; ++i)
+        words.addIfNotAlreadyThere (
+            param.getText (static_cast<float> (i) / static_cast<float> (std::max (1, steps - 1)), 100));
+    return words.joinIntoString (", ");
+}
+
+// What a parameter takes, for the message when its text is refused.
 juce::String whatItTakes (juce::RangedAudioParameter& param)
 {
-    if (std::isnan (readTypedValue (param.paramID, "0")))
+    return (takesWords (param) ? "one of " : "a number from ") + rangeOf (param);
+}
+
+// Whether a typed value lies beyond the range by more than its texts show:
+// the limits' own texts read back a hair beyond the range ("+6.20 dB" is
+// 1.00002), and are the limits all the same.
+bool isOutsideRange (juce::RangedAudioParameter& param, float plain)
+{
+    const auto& range = param.getNormalisableRange();
+    const auto shown = [&] (float normalised)
     {
-        juce::StringArray words;
-        const int steps = std::clamp (param.getNumSteps(), 1, 16);
-        for (int i = 0; i < steps; ++i)
-            words.addIfNotAlreadyThere (
-                param.getText (static_cast<float> (i) / static_cast<float> (std::max (1, steps - 1)), 100));
-        return "one of " + words.joinIntoString (", ");
+        const float read = readTypedValue (param.paramID, param.getText (normalised, 100));
+        return std::isnan (read) ? param.convertFrom0to1 (normalised) : read;
+    };
+    return plain < std::min (range.start, shown (0.0f)) || plain > std::max (range.end, shown (1.0f));
+}
+
+// A plain value with up to four decimals and no trailing zeros.
+juce::String shortNumber (float value)
+{
+    auto text = juce::String (value, 4);
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text == "-0" ? "0" : text;
+}
+
+// A bare number that lies within the parameter's plain range but reads as
+// another value ("spread=1" is 1%, not the whole range) may have been meant
+// as the plain value: the line says what was set, and how to write the other.
+juce::String noteOnBareNumber (juce::RangedAudioParameter& param, const juce::String& text, float plain)
+{
+    const double number = ParameterTexts::readTypedNumber (text);
+    const auto& range = param.getNormalisableRange();
+    if (std::isnan (number) || number < range.start || number > range.end ||
+        std::abs (number - static_cast<double> (plain)) < 1e-6)
+        return {};
+
+    const auto other = param.getText (param.convertTo0to1 (static_cast<float> (number)), 100);
+    auto otherSetting = param.paramID + "=" + other;
+    if (otherSetting.containsChar (' '))
+        otherSetting = otherSetting.quoted();
+    return param.paramID + " = " + param.getCurrentValueAsText() + " (" +
+           shortNumber (param.convertFrom0to1 (param.getValue())) + "); for " + other + ", write --set " + otherSetting;
+}
+
+// A key as its number and note name ("39 (D#)"), the octave left out: hosts
+// number octaves differently.
+juce::String keyName (int key)
+{
+    return juce::String (key) + " (" + juce::MidiMessage::getMidiNoteName (key, true, false, 3) + ")";
+}
+
+// What the tool says about the notes of a MIDI file: an error when none of
+// them plays and the rhythm is silent too (returned), else notes on standard
+// error about ignored notes and the auto-rhythm's own claps.
+juce::String checkMidiNotes (const MidiSchedule& schedule, const juce::File& file, bool rhythmSounds, bool rhythmChosen)
+{
+    static constexpr const char* whatPlays = "Ostinel plays C, D, E and F in any octave";
+    const auto count = schedule.countNotes();
+    juce::StringArray keys;
+    for (const int key : count.silentKeys)
+        keys.add (keyName (key));
+    const auto name = file.getFileName();
+
+    if (count.playing == 0)
+    {
+        const auto notes = count.notes == 0   ? name + " holds no notes"
+                           : count.notes == 1 ? "the one note in " + name + " plays no clap (key " + keys[0] + ")"
+                                              : "none of the " + juce::String (count.notes) + " notes in " + name +
+                                                    " plays a clap (keys " + keys.joinIntoString (", ") + ")";
+        const auto message = notes + "; " + whatPlays;
+        if (!rhythmSounds)
+            return message;
+        std::cerr << "ostinel-render: " << message << ", so only the auto-rhythm sounds" << std::endl;
     }
-    return "a number from " + param.getText (0.0f, 100) + " to " + param.getText (1.0f, 100);
+    else if (count.playing < count.notes)
+    {
+        std::cerr << "ostinel-render: " << count.notes - count.playing << " of " << count.notes << " notes in " << name
+                  << " play no clap and are left out (keys " << keys.joinIntoString (", ") << "); " << whatPlays
+                  << std::endl;
+    }
+
+    if (rhythmSounds && !rhythmChosen)
+        std::cerr << "ostinel-render: the auto-rhythm is on and adds its claps to the file's notes "
+                     "(--set auto_rhythm=Off renders the file alone)"
+                  << std::endl;
+    return {};
 }
 
 // Waits for the shared library of recorded claps; false (with the library's
@@ -112,6 +212,35 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& file, d
     return format.createInstanceFromDescription (*types[0], rate, block, error);
 }
 
+// Seeds the hosted instance's humanisation through its VST3 component
+// (RandomSeedInterface); false when the module offers no such interface.
+bool seedPlugin (juce::AudioPluginInstance& plugin, std::uint32_t seed)
+{
+    struct Seeder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            void* found = nullptr;
+            if (component == nullptr ||
+                component->queryInterface (RandomSeedInterface::iid, &found) != Steinberg::kResultOk ||
+                found == nullptr)
+                return;
+            auto* seedable = static_cast<RandomSeedInterface*> (found);
+            seedable->setRandomSeed (seed);
+            seedable->release();
+            seeded = true;
+        }
+
+        std::uint32_t seed = 0;
+        bool seeded = false;
+    } seeder;
+
+    seeder.seed = seed;
+    plugin.getExtensions (seeder);
+    return seeder.seeded;
+}
+
 // The size a WAV file's header promises: its RIFF chunk and the 8 bytes
 // before it; -1 when the file has no RIFF header (a 64-bit RF64 one is
 // taken at its length).
@@ -126,6 +255,47 @@ juce::int64 promisedWavSize (const juce::File& file)
     if (std::memcmp (id, "RIFF", 4) != 0)
         return -1;
     return static_cast<juce::int64> (static_cast<juce::uint32> (in.readInt())) + 8;
+}
+
+// The file --preset names when no factory preset has that name.
+juce::File presetFileOf (const RenderOptions& o)
+{
+    return o.preset.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (o.preset);
+}
+
+// Applies the factory preset of this name (any case), or else the preset
+// file it names; false, saying why, when it is neither.
+bool applyPreset (OstinelProcessor& processor, const RenderOptions& o, juce::String& error)
+{
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        if (processor.getProgramName (i).equalsIgnoreCase (o.preset.trim()))
+        {
+            processor.setCurrentProgram (i);
+            return true;
+        }
+
+    const auto file = presetFileOf (o);
+    if (!file.exists())
+    {
+        error =
+            "no factory preset is named '" + o.preset + "' and no such file exists (--list-presets lists the names)";
+        return false;
+    }
+
+    const auto loaded = UserPresets::load (file);
+    if (!loaded.preset.has_value())
+    {
+        // A saved state is the other file a musician may have at hand.
+        juce::MemoryBlock block;
+        if (file.getSize() <= StateXml::maxBlockBytes && file.loadFileAsData (block) &&
+            StateXml::read (block.getData(), static_cast<int> (block.getSize())).xml != nullptr)
+            error = file.getFullPathName() + " is a saved state, not a preset: give it with --state";
+        else
+            error = "not an Ostinel preset (" + loaded.error + "): " + file.getFullPathName();
+        return false;
+    }
+    processor.applyUserPreset (*loaded.preset);
+    return true;
 }
 
 } // namespace
@@ -150,10 +320,19 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
 
+    if (o.listPresets)
+    {
+        // The names --preset takes, in program order.
+        OstinelProcessor processor;
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            std::cout << processor.getProgramName (i) << "\n";
+        return 0;
+    }
+
     // Outputs are checked before anything is read or rendered: never a
     // directory, a link, a device or an input, and never two the same.
     {
-        const juce::Array<juce::File> inputs{o.midiFile, o.stateFile, o.libraryFile, o.pluginFile};
+        const juce::Array<juce::File> inputs{o.midiFile, o.stateFile, presetFileOf (o), o.libraryFile, o.pluginFile};
         juce::Array<juce::File> outputs{o.exportPatternFile, o.saveStateFile};
         if (o.exportPatternFile == juce::File() && !o.listParams)
             outputs.add (o.outFile);
@@ -216,7 +395,7 @@ int main (int argc, char* argv[])
 
     // The in-process instance holds the settings in every mode: states and
     // texts are read by it, and a hosted plug-in takes its parameter values.
-    auto processor = std::make_unique<KV7AudioProcessor>();
+    auto processor = std::make_unique<OstinelProcessor>();
     auto& tree = processor->getParameterTree();
 
     if (o.stateFile != juce::File())
@@ -236,13 +415,20 @@ int main (int argc, char* argv[])
                                          " bytes): " + path);
 
         const auto [xml, stateError] = StateXml::read (block.getData(), static_cast<int> (block.getSize()));
+        if (xml == nullptr &&
+            PresetDocument::read (std::string_view (static_cast<const char*> (block.getData()), block.getSize()))
+                .preset.has_value())
+            return fail (usageError, path + " is a preset file, not a saved state: give it with --preset");
         if (xml == nullptr)
             return fail (usageError, "not an Ostinel state (" + stateError + "): " + path);
-        if (!xml->getTagName().equalsIgnoreCase (KV7AudioProcessor::stateType))
+        if (!xml->getTagName().equalsIgnoreCase (OstinelProcessor::stateType))
             return fail (usageError, "not an Ostinel state: " + path);
 
         processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
+
+    if (o.preset.isNotEmpty() && !applyPreset (*processor, o, error))
+        return fail (usageError, error);
 
     for (const auto& [id, text] : o.settings)
     {
@@ -257,20 +443,31 @@ int main (int argc, char* argv[])
                                          whatItTakes (*param));
         const auto& range = param->getNormalisableRange();
         param->setValueNotifyingHost (param->convertTo0to1 (std::clamp (plain, range.start, range.end)));
-        if (plain < range.start || plain > range.end)
+        if (isOutsideRange (*param, plain))
             std::cerr << "ostinel-render: warning: '" << text << "' is outside the range of '" << id << "'; set to "
                       << param->getCurrentValueAsText() << std::endl;
+        else if (const auto note = noteOnBareNumber (*param, text, plain); note.isNotEmpty())
+            std::cerr << "ostinel-render: " << note << std::endl;
     }
 
     if (o.listParams)
     {
         for (auto* p : processor->getParameters())
             if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
-                std::cout << param->paramID << "\t" << param->getName (100) << "\t"
-                          << param->getNormalisableRange().start << ".." << param->getNormalisableRange().end
-                          << "\tdefault " << param->getText (param->getDefaultValue(), 100) << "\tnow "
+                std::cout << param->paramID << "\t" << param->getName (100) << "\t" << rangeOf (*param) << "\tdefault "
+                          << param->getText (param->getDefaultValue(), 100) << "\tnow "
                           << param->getCurrentValueAsText() << "\n";
         return 0;
+    }
+
+    if (o.midiFile != juce::File())
+    {
+        const bool rhythmChosen =
+            std::any_of (o.settings.begin(), o.settings.end(),
+                         [] (const auto& setting) { return setting.first == ParamIDs::autoRhythm; });
+        if (const auto silent = checkMidiNotes (schedule, o.midiFile, rhythmMakesSound (tree), rhythmChosen);
+            silent.isNotEmpty())
+            return fail (runtimeError, silent);
     }
 
     if (o.saveStateFile != juce::File())
@@ -325,7 +522,13 @@ int main (int argc, char* argv[])
     }
 
     if (o.seed)
-        std::srand (*o.seed);
+    {
+        if (plugin == nullptr)
+            processor->setRandomSeed (*o.seed);
+        else if (!seedPlugin (*plugin, *o.seed))
+            return fail (runtimeError, "--seed: the plug-in " + o.pluginFile.getFullPathName() +
+                                           " takes no seed, so its render could not be reproduced");
+    }
 
     const auto tail = static_cast<juce::int64> (o.tailSeconds * o.sampleRate);
     const auto total = schedule.getMusicLength() + tail;
@@ -341,9 +544,10 @@ int main (int argc, char* argv[])
     OutputFile::Temporary temp (o.outFile);
     bool ok = false;
     double renderCpuSeconds = 0.0;
+    OfflineRender::Clipping clipping;
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-        if (!stream->openedOk() || !stream->setPosition (0) || stream->truncate().failed())
+        auto stream = temp.createStream();
+        if (stream == nullptr)
             return fail (runtimeError, "cannot write " + o.outFile.getFullPathName());
 
         juce::WavAudioFormat wav;
@@ -356,8 +560,9 @@ int main (int argc, char* argv[])
         juce::AudioProcessor& target = plugin != nullptr ? static_cast<juce::AudioProcessor&> (*plugin) : *processor;
         const auto cpuStart = std::clock();
         TerminalProgress progress ("Rendering", !o.quiet, 2000);
-        ok = OfflineRender::run (target, schedule, total, o.blockSize, *writer, error,
-                                 [&progress] (double fraction) { progress.update (fraction); });
+        ok = OfflineRender::run (
+            target, schedule, total, o.blockSize, *writer, error,
+            [&progress] (double fraction) { progress.update (fraction); }, &clipping);
         progress.finish();
         renderCpuSeconds = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
     }
@@ -366,6 +571,13 @@ int main (int argc, char* argv[])
     // be as long as its header says.
     if (!ok || !temp.commit (promisedWavSize (temp.getFile()), error))
         return fail (runtimeError, error.isNotEmpty() ? error : "cannot write " + o.outFile.getFullPathName());
+
+    // The file holds these samples at full scale: the render sounds distorted.
+    if (clipping.samples > 0)
+        std::cerr << "ostinel-render: warning: the output clips: " << clipping.samples
+                  << " samples beyond full scale, the loudest "
+                  << juce::String (juce::Decibels::gainToDecibels (clipping.peak), 2)
+                  << " dB over it; lower the volume by that much" << std::endl;
 
     const double audioSeconds = static_cast<double> (total) / o.sampleRate;
     std::cout << "Wrote " << juce::String (audioSeconds, 2) << " s to " << o.outFile.getFullPathName() << std::endl;

@@ -8,8 +8,9 @@
 // message of a missing library, --clap the moment just after a clap (display
 // and sound-button flashes, the playing step lit).
 
-#include "core/KV7AudioProcessor.h"
-#include "editor/KV7AudioProcessorEditor.h"
+#include "common/CommandLine.h"
+#include "editor/OstinelEditor.h"
+#include "plugin/OstinelProcessor.h"
 #include "prefs/Preferences.h"
 #include "samples/SampleManager.h"
 
@@ -39,33 +40,36 @@ struct Options
     bool clap = false;
 };
 
-bool parse (const juce::StringArray& args, Options& o)
+// False on any mistake, a missing value among them.
+bool parse (int argc, char** argv, Options& o)
 {
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
-        if (a == "--scale")
-            o.scale = next().getFloatValue();
-        else if (a == "--set")
-        {
-            const auto pair = next();
-            o.sets.set (pair.upToFirstOccurrenceOf ("=", false, false), pair.fromFirstOccurrenceOf ("=", false, false));
-        }
-        else if (a == "--data")
-            o.data = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--failed")
-            o.failed = true;
-        else if (a == "--no-load")
-            o.load = false;
-        else if (a == "--clap")
-            o.clap = true;
-        else if (a.startsWith ("--") || o.out != juce::File())
-            return false;
-        else
-            o.out = juce::File::getCurrentWorkingDirectory().getChildFile (a);
-    }
-    return o.out != juce::File() && o.scale > 0.0f;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto text = [] (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); };
+
+    CLI::App app;
+    app.set_help_flag();
+    app.add_option_function<std::string> ("out", [&] (const std::string& v) { o.out = cwd.getChildFile (text (v)); })
+        ->required();
+    app.add_option_function<std::string> ("--scale", [&] (const std::string& v) { o.scale = text (v).getFloatValue(); })
+        ->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    // Each --set as it comes: a later one for the same ID wins.
+    app.add_option_function<std::string> ("--set",
+                                          [&] (const std::string& pair)
+                                          {
+                                              o.sets.set (text (pair).upToFirstOccurrenceOf ("=", false, false),
+                                                          text (pair).fromFirstOccurrenceOf ("=", false, false));
+                                          })
+        ->trigger_on_parse();
+    app.add_option_function<std::string> ("--data",
+                                          [&] (const std::string& v) { o.data = cwd.getChildFile (text (v)); })
+        ->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag ("--failed", o.failed);
+    app.add_flag_callback ("--no-load", [&o] { o.load = false; });
+    app.add_flag ("--clap", o.clap);
+
+    if (!parseCommandLine (app, argc, argv))
+        return false;
+    return o.scale > 0.0f;
 }
 
 int run (const Options& o)
@@ -83,7 +87,7 @@ int run (const Options& o)
     juce::SharedResourcePointer<Preferences> prefs;
     prefs->setScale (o.scale);
 
-    KV7AudioProcessor processor;
+    OstinelProcessor processor;
     for (const auto& id : o.sets.getAllKeys())
     {
         auto* p = processor.getParameterTree().getParameter (id);
@@ -102,16 +106,17 @@ int run (const Options& o)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
-    KV7AudioProcessorEditor::setUseOpenGL (false);
+    OstinelEditor::setUseOpenGL (false);
     auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
-    auto* ours = dynamic_cast<KV7AudioProcessorEditor*> (editor.get());
+    auto* ours = dynamic_cast<OstinelEditor*> (editor.get());
 
     if (o.clap && ours != nullptr)
     {
         auto& settings = processor.getSettings();
+        auto& panel = ours->getGUI();
         for (int slot = 0; slot < settings.getClapperCount(); ++slot)
-            settings.clapperClapped (slot, 127 - 12 * slot);
-        settings.notifyNoteOn (settings.getSoundIndex());
+            panel.getDisplay().clapperClapped (slot, 127 - 12 * slot);
+        panel.getSoundSelector().noteTriggered (settings.getSoundIndex());
     }
 
     // Let the controls' timers paint the state they were given.
@@ -142,12 +147,8 @@ int run (const Options& o)
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (argv[i]);
-
     Options options;
-    if (!parse (args, options))
+    if (!parse (argc, argv, options))
     {
         std::cerr << "usage: ostinel-snapshot OUT.png [--scale S] [--set ID=TEXT]... [--data FILE] [--failed] "
                      "[--no-load] [--clap]"

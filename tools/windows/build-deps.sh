@@ -61,15 +61,8 @@ if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then SUDO="sudo"; fi
 
 # The cross compiler and the tools this script calls; apt only runs when one
 # of them is missing.
-need=()
-for package in g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    libz-mingw-w64-dev cmake ninja-build dpkg-dev xz-utils; do
-    dpkg-query -W -f '${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || need+=("$package")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    echo "== Installing ${need[*]}"
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+"$HERE/need-packages.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+    libz-mingw-w64-dev cmake ninja-build dpkg-dev xz-utils
 
 # The .dsc of a source package in a folder (the newest when there are several).
 dsc_in() {
