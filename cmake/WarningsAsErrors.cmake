@@ -1,6 +1,7 @@
 # -DOSTINEL_WARNINGS_AS_ERRORS=ON (CI) makes every compiler warning in our own
-# sources an error. The framework's sources, compiled into the same targets,
-# keep their warnings as warnings: they are not ours to fix.
+# sources an error. The framework's and the vendored libraries' sources
+# (third_party/), compiled into the same targets, keep their warnings as
+# warnings: they are not ours to fix.
 
 option(OSTINEL_WARNINGS_AS_ERRORS "Fail the build on a compiler warning in our own sources" OFF)
 
@@ -39,7 +40,9 @@ function(ostinel_apply_warnings_as_errors)
             cmake_path(NORMAL_PATH source)
             string(FIND "${source}" "${PROJECT_SOURCE_DIR}/" inSources)
             string(FIND "${source}" "${PROJECT_BINARY_DIR}/" inBuild)
-            if(source MATCHES "\\.(c|cc|cpp|cxx)$" AND inSources EQUAL 0 AND NOT inBuild EQUAL 0)
+            string(FIND "${source}" "${PROJECT_SOURCE_DIR}/third_party/" vendored)
+            if(source MATCHES "\\.(c|cc|cpp|cxx)$" AND inSources EQUAL 0 AND NOT inBuild EQUAL 0
+               AND NOT vendored EQUAL 0)
                 list(APPEND ours "${source}")
             endif()
         endforeach()

@@ -4,10 +4,10 @@
 #
 #   tools/install.sh [--user | --system] [--uninstall] [--no-library] [BUILD_DIR]
 #
-# --user (the default) needs no root: ~/.vst3, ~/.lv2, ~/.local/bin,
+# --user (the default) needs no root: ~/.vst3, ~/.lv2, ~/.clap, ~/.local/bin,
 # $XDG_DATA_HOME/applications and $XDG_DATA_HOME/Tesselby/Ostinel
 # (XDG_DATA_HOME defaults to ~/.local/share).
-# --system needs root: /usr/lib/vst3, /usr/lib/lv2, /usr/bin,
+# --system needs root: /usr/lib/vst3, /usr/lib/lv2, /usr/lib/clap, /usr/bin,
 # /usr/share/applications and /opt/Tesselby/Ostinel; DESTDIR, when set, is
 # put in front of those paths (for staging).
 # --uninstall removes exactly what an install writes (installed_paths); presets and
@@ -50,6 +50,7 @@ if [ "$mode" = user ]; then
     esac
     vst3=$HOME/.vst3
     lv2=$HOME/.lv2
+    clap=$HOME/.clap
     bin=$HOME/.local/bin
     apps=$data/applications
     library_dir=$data/Tesselby/Ostinel
@@ -62,6 +63,7 @@ else
     fi
     vst3=$root/usr/lib/vst3
     lv2=$root/usr/lib/lv2
+    clap=$root/usr/lib/clap
     bin=$root/usr/bin
     apps=$root/usr/share/applications
     library_dir=$root/opt/Tesselby/Ostinel
@@ -69,7 +71,7 @@ fi
 
 # Everything the installer writes: the uninstaller removes these and only these.
 installed_paths() {
-    printf '%s\n' "$vst3/Ostinel.vst3" "$lv2/Ostinel.lv2" "$bin/ostinel" "$apps/ostinel.desktop" \
+    printf '%s\n' "$vst3/Ostinel.vst3" "$lv2/Ostinel.lv2" "$clap/Ostinel.clap" "$bin/ostinel" "$apps/ostinel.desktop" \
         "$library_dir/OSLData.bin" "$library_dir/OSLData.bin.stamp"
 }
 
@@ -87,15 +89,17 @@ if [ "$action" = uninstall ]; then
 fi
 
 artefacts=$build/formats/Ostinel_artefacts/Release
-for part in "$artefacts/VST3/Ostinel.vst3" "$artefacts/LV2/Ostinel.lv2" "$artefacts/Standalone/Ostinel"; do
+for part in "$artefacts/VST3/Ostinel.vst3" "$artefacts/LV2/Ostinel.lv2" "$artefacts/CLAP/Ostinel.clap" \
+    "$artefacts/Standalone/Ostinel"; do
     if [ ! -e "$part" ]; then
         echo "install.sh: $part is missing: build first (cmake --build $build)" >&2
         exit 1
     fi
 done
 
-# Each bundle is copied beside its destination and renamed into place, so a
-# host scanning meanwhile never sees half a bundle.
+# Each bundle (and the CLAP module, a single file) is copied beside its
+# destination and renamed into place, so a host scanning meanwhile never sees
+# half a bundle.
 replace_folder() {
     mkdir -p "$2"
     rm -rf -- "$2/$(basename "$1").partial"
@@ -107,6 +111,7 @@ replace_folder() {
 
 replace_folder "$artefacts/VST3/Ostinel.vst3" "$vst3"
 replace_folder "$artefacts/LV2/Ostinel.lv2" "$lv2"
+replace_folder "$artefacts/CLAP/Ostinel.clap" "$clap"
 
 mkdir -p "$bin" "$apps"
 cp "$artefacts/Standalone/Ostinel" "$bin/ostinel.partial"

@@ -5,6 +5,7 @@
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "support/Vst3MemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -194,62 +195,6 @@ TEST_F (Vst3Module, EveryProgramHasAName)
 
 namespace
 {
-// A host's read-only stream over a block of memory.
-class MemoryStream : public IBStream
-{
-public:
-    explicit MemoryStream (std::string bytes)
-        : data (std::move (bytes))
-    {
-    }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, IBStream::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            addRef();
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++references; }
-    uint32 PLUGIN_API release() override { return --references; } // owned by the test
-
-    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto n = std::min<size_t> (static_cast<size_t> (std::max (0, numBytes)), data.size() - position);
-        std::memcpy (buffer, data.data() + position, n);
-        position += n;
-        if (numBytesRead != nullptr)
-            *numBytesRead = static_cast<int32> (n);
-        return kResultTrue;
-    }
-    tresult PLUGIN_API write (void*, int32, int32*) override { return kNotImplemented; }
-    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
-    {
-        const int64 base = mode == kIBSeekSet   ? 0
-                           : mode == kIBSeekCur ? static_cast<int64> (position)
-                                                : static_cast<int64> (data.size());
-        position = static_cast<size_t> (std::clamp<int64> (base + pos, 0, static_cast<int64> (data.size())));
-        if (result != nullptr)
-            *result = static_cast<int64> (position);
-        return kResultTrue;
-    }
-    tresult PLUGIN_API tell (int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = static_cast<int64> (position);
-        return kResultTrue;
-    }
-
-private:
-    std::string data;
-    size_t position = 0;
-    std::atomic<uint32> references{1};
-};
-
 std::string stateBlock (const std::string& xml)
 {
     std::string block (8, '\0');
@@ -300,7 +245,7 @@ TEST_F (Vst3Module, HostileStateBlocksLoadSafelyOnASmallStack)
                        auto& j = *static_cast<Job*> (arg);
                        for (const auto& block : j.blocks)
                        {
-                           MemoryStream stream (block);
+                           Vst3MemoryStream stream (block);
                            if (j.component->setState (&stream) == kResultTrue)
                                ++j.loaded;
                        }
@@ -353,7 +298,7 @@ TEST_F (Vst3Module, TheDamagedProjectThatHungTheReaderLoadsAtOnce)
                    [] (void* arg) -> void*
                    {
                        auto& j = *static_cast<Job*> (arg);
-                       MemoryStream stream (j.block);
+                       Vst3MemoryStream stream (j.block);
                        j.component->setState (&stream);
                        j.done = true;
                        return nullptr;

@@ -51,7 +51,7 @@ grep -E '^[EW]:' "$work/lintian.log" || true
 
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; exit 1; }
 dpkg -L ostinel >"$work/files"
-for path in /usr/lib/vst3/Ostinel.vst3 /usr/lib/lv2/Ostinel.lv2/libOstinel.so /usr/bin/ostinel \
+for path in /usr/lib/vst3/Ostinel.vst3 /usr/lib/lv2/Ostinel.lv2/libOstinel.so /usr/lib/clap/Ostinel.clap /usr/bin/ostinel \
     /usr/share/applications/ostinel.desktop /opt/Tesselby/Ostinel/OSLData.bin; do
     grep -qx "$path" "$work/files" || fail "not in the package: $path"
 done

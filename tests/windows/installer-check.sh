@@ -62,7 +62,7 @@ step "Installing silently: ${installer##*/}"
 "$wine" "$installer" /S || fail "the installer exited with $?"
 "${wine%/*}/wineserver" -w
 vst3="Program Files/Common Files/VST3/Ostinel.vst3/Contents/x86_64-win/Ostinel.vst3"
-for file in "$vst3" "Program Files/Ostinel/Ostinel.exe" "Program Files/Ostinel/Uninstall.exe" \
+for file in "$vst3" "Program Files/Common Files/CLAP/Ostinel.clap" "Program Files/Ostinel/Ostinel.exe" "Program Files/Ostinel/Uninstall.exe" \
     "ProgramData/Tesselby/Ostinel/OSLData.bin" \
     "ProgramData/Microsoft/Windows/Start Menu/Programs/Ostinel/Ostinel.lnk"; do
     [ -f "$(in_prefix "$file")" ] || fail "not installed: C:\\$file"

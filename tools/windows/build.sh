@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# build.sh: builds the Windows VST3 plug-in and Standalone on this Debian
-# machine (cross-compiled with MinGW-w64, the "windows" preset) and checks that
-# they load nothing but Windows' own DLLs.
+# build.sh: builds the Windows VST3 and CLAP plug-ins and the Standalone on
+# this Debian machine (cross-compiled with MinGW-w64, the "windows" preset) and
+# checks that they load nothing but Windows' own DLLs.
 #
 #   tools/windows/build.sh            static libpng/libjpeg from apt-get source
 #   OSTINEL_WINDOWS_SOURCES=DIR tools/windows/build.sh
@@ -12,7 +12,8 @@
 #                                     wine64, xvfb and xauth when missing)
 #
 # Results: build-windows/formats/Ostinel_artefacts/Release/VST3/Ostinel.vst3
-# (a bundle: Contents/x86_64-win/Ostinel.vst3) and .../Standalone/Ostinel.exe.
+# (a bundle: Contents/x86_64-win/Ostinel.vst3), .../CLAP/Ostinel.clap and
+# .../Standalone/Ostinel.exe.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -38,7 +39,7 @@ cmake --build --preset windows -j"${JOBS:-$(nproc)}"
 
 artefacts=build-windows/formats/Ostinel_artefacts/Release
 tools/windows/check-imports.sh "$artefacts/Standalone/Ostinel.exe" \
-    "$artefacts/VST3/Ostinel.vst3/Contents/x86_64-win/Ostinel.vst3"
+    "$artefacts/VST3/Ostinel.vst3/Contents/x86_64-win/Ostinel.vst3" "$artefacts/CLAP/Ostinel.clap"
 if [ $tests = ON ]; then
     tools/windows/check-imports.sh build-windows/tests/vst3_host_tests.exe
     ctest --test-dir build-windows --output-on-failure
