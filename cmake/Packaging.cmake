@@ -11,15 +11,17 @@ set(OSTINEL_PACKAGE_LIBRARY "${CMAKE_BINARY_DIR}/package/OSLData.bin")
 
 install(DIRECTORY "${OSTINEL_ARTEFACTS}/VST3/Ostinel.vst3" DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
 install(DIRECTORY "${OSTINEL_ARTEFACTS}/LV2/Ostinel.lv2" DESTINATION lib/lv2 USE_SOURCE_PERMISSIONS)
-install(FILES "${OSTINEL_ARTEFACTS}/CLAP/Ostinel.clap" DESTINATION lib/clap)
+if(TARGET Ostinel_CLAP)
+    install(FILES "${OSTINEL_ARTEFACTS}/CLAP/Ostinel.clap" DESTINATION lib/clap)
+endif()
 install(PROGRAMS "${OSTINEL_ARTEFACTS}/Standalone/Ostinel" DESTINATION bin RENAME ostinel)
 
 # Installed binaries carry no symbols (the build's own keep theirs for
 # debugging); CPack's stripping does not reach into the bundles.
 install(CODE "file(GLOB_RECURSE binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/vst3/Ostinel.vst3/*.so\"
-                                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/lv2/Ostinel.lv2/*.so\")
-              foreach(binary IN LISTS binaries ITEMS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/ostinel\"
-                                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/clap/Ostinel.clap\")
+                                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/lv2/Ostinel.lv2/*.so\"
+                                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/clap/Ostinel.clap\")
+              foreach(binary IN LISTS binaries ITEMS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/ostinel\")
                   execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
                                           --remove-section=.note \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
               endforeach()")

@@ -89,8 +89,7 @@ if [ "$action" = uninstall ]; then
 fi
 
 artefacts=$build/formats/Ostinel_artefacts/Release
-for part in "$artefacts/VST3/Ostinel.vst3" "$artefacts/LV2/Ostinel.lv2" "$artefacts/CLAP/Ostinel.clap" \
-    "$artefacts/Standalone/Ostinel"; do
+for part in "$artefacts/VST3/Ostinel.vst3" "$artefacts/LV2/Ostinel.lv2" "$artefacts/Standalone/Ostinel"; do
     if [ ! -e "$part" ]; then
         echo "install.sh: $part is missing: build first (cmake --build $build)" >&2
         exit 1
@@ -111,7 +110,12 @@ replace_folder() {
 
 replace_folder "$artefacts/VST3/Ostinel.vst3" "$vst3"
 replace_folder "$artefacts/LV2/Ostinel.lv2" "$lv2"
-replace_folder "$artefacts/CLAP/Ostinel.clap" "$clap"
+# A build configured with -DOSTINEL_CLAP=OFF has no CLAP module.
+if [ -e "$artefacts/CLAP/Ostinel.clap" ]; then
+    replace_folder "$artefacts/CLAP/Ostinel.clap" "$clap"
+else
+    echo "No CLAP module in $build (configured without it): not installed"
+fi
 
 mkdir -p "$bin" "$apps"
 cp "$artefacts/Standalone/Ostinel" "$bin/ostinel.partial"

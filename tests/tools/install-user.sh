@@ -32,7 +32,7 @@ echo "preset" > "$HOME/.local/share/Tesselby/Ostinel/Presets/Mine.preset"
 
 "$root/tools/install.sh" --user "$build" > "$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 
-for path in .vst3/Ostinel.vst3 .lv2/Ostinel.lv2/libOstinel.so .local/bin/ostinel \
+for path in .vst3/Ostinel.vst3 .lv2/Ostinel.lv2/libOstinel.so .clap/Ostinel.clap .local/bin/ostinel \
     .local/share/applications/ostinel.desktop .local/share/Tesselby/Ostinel/OSLData.bin; do
     [ -e "$HOME/$path" ] || fail "not installed: ~/$path"
 done
