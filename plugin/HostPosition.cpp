@@ -18,7 +18,7 @@ juce::AudioPlayHead::CurrentPositionInfo HostPosition::next (juce::AudioPlayHead
     if (const auto info = playHead->getPosition())
     {
         last = toCurrentPositionInfo (*info);
-        if (!info->getPpqPosition() && supplied)
+        if (supplied)
             last.ppqPosition = *supplied;
         haveReport = true;
     }

@@ -20,9 +20,10 @@ public:
                                                    double sampleRate) noexcept;
 
     // A position in quarter notes for the coming block that a format layer
-    // read from the host's own message, for a play head that reports a
-    // position without one (the LV2 client reads only one of the forms a
-    // host may use). Applies to the next call of next() only. Real-time safe.
+    // read from the host's own message where the play head reports none or
+    // a wrong one (the LV2 client reads only one of the forms hosts use, and
+    // reads Qtractor's as a position it is not). It replaces the play head's
+    // position in the next call of next() only. Real-time safe.
     void supplyQuarterNotes (double quarterNotes) noexcept { supplied = quarterNotes; }
 
     // Forgets the last report, for example when playback is prepared again.

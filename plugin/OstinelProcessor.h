@@ -109,7 +109,8 @@ public:
     ClapNotifier& getClapNotifier() noexcept { return voicePool.getNotifier(); }
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     // For a format layer, on the audio thread just before processBlock: the
-    // host's position in quarter notes when its play head reports none.
+    // host's position in quarter notes where its play head reports none or a
+    // wrong one; it replaces the play head's for that block.
     void supplyHostQuarterNotes (double quarterNotes) noexcept { hostPosition.supplyQuarterNotes (quarterNotes); }
 
     bool isHostPlaying() const noexcept { return hostPlaying.load (std::memory_order_relaxed); }

@@ -101,7 +101,7 @@ public:
         , processor (processorIn)
         , urids (lv2::PatchUrids::map (map, JucePlugin_LV2URI))
         , timeUrids (lv2::TimeUrids::map (map))
-        , clapProcessor (dynamic_cast<OstinelProcessor*> (&processorIn))
+        , ostinelProcessor (dynamic_cast<OstinelProcessor*> (&processorIn))
         , sequenceInputPort (firstSequencePort (processorIn))
     {
         for (auto* parameter : processor.getParameters())
@@ -139,9 +139,9 @@ public:
         if (reportAll.exchange (false, std::memory_order_acq_rel))
             markRequested ({});
 
-        if (clapProcessor != nullptr)
-            if (const auto quarters = lv2::quarterNotesFromBarAndBeat (input, timeUrids))
-                clapProcessor->supplyHostQuarterNotes (*quarters);
+        if (ostinelProcessor != nullptr)
+            if (const auto quarters = lv2::quarterNotesFromBarAndBeat (input, timeUrids, processor.getSampleRate()))
+                ostinelProcessor->supplyHostQuarterNotes (*quarters);
 
         inner.run (handle, numFrames);
 
@@ -180,7 +180,7 @@ private:
     juce::AudioProcessor& processor;
     const lv2::PatchUrids urids;
     const lv2::TimeUrids timeUrids;
-    OstinelProcessor* const clapProcessor;
+    OstinelProcessor* const ostinelProcessor;
     const uint32_t sequenceInputPort;
     std::vector<juce::AudioProcessorParameter*> parameters;
     std::vector<LV2_URID> properties;

@@ -26,6 +26,8 @@ TimeUrids TimeUrids::map (const LV2_URID_Map& map)
     u.barBeat = id (LV2_TIME__barBeat);
     u.beatsPerBar = id (LV2_TIME__beatsPerBar);
     u.beatUnit = id (LV2_TIME__beatUnit);
+    u.frame = id (LV2_TIME__frame);
+    u.beatsPerMinute = id (LV2_TIME__beatsPerMinute);
     return u;
 }
 
@@ -51,9 +53,45 @@ std::optional<double> readNumber (const TimeUrids& u, LV2_URID type, const uint8
         return read (double{});
     return std::nullopt;
 }
+
+bool isWhole (double x) noexcept { return std::floor (x) == x; }
+
+struct PositionFields
+{
+    std::optional<double> beat, bar, barBeat, beatsPerBar, beatUnit, frame, beatsPerMinute;
+};
+
+// Beats (in the beat unit) from the start, or nothing.
+std::optional<double> beatsFromStart (const PositionFields& p, double sampleRate) noexcept
+{
+    if (!p.bar || !p.barBeat || !p.beatsPerBar || !(*p.beatsPerBar > 0.0))
+        return std::nullopt;
+
+    if (!p.beat)
+        return *p.bar * *p.beatsPerBar + *p.barBeat;
+
+    // A standard global beat adds up with the bar and the beat in it.
+    if (std::abs (*p.beat - (*p.bar * *p.beatsPerBar + *p.barBeat)) < 1.0e-6)
+        return std::nullopt;
+
+    const bool qtractorForm =
+        isWhole (*p.beat) && *p.beat >= 1.0 && *p.beat <= *p.beatsPerBar && isWhole (*p.barBeat) && *p.barBeat >= 0.0;
+    if (!qtractorForm)
+        return std::nullopt;
+
+    const double whole = *p.barBeat + *p.beat - 1.0;
+    if (p.frame && p.beatsPerMinute && *p.beatsPerMinute > 0.0 && sampleRate > 0.0)
+    {
+        const double fromFrame = *p.frame / sampleRate * *p.beatsPerMinute / 60.0;
+        if (fromFrame >= whole && fromFrame < whole + 1.0)
+            return fromFrame;
+    }
+    return whole;
+}
 } // namespace
 
-std::optional<double> quarterNotesFromBarAndBeat (const LV2_Atom_Sequence* sequence, const TimeUrids& urids) noexcept
+std::optional<double> quarterNotesFromBarAndBeat (const LV2_Atom_Sequence* sequence, const TimeUrids& urids,
+                                                  double sampleRate) noexcept
 {
     std::optional<double> result;
 
@@ -63,31 +101,36 @@ std::optional<double> quarterNotesFromBarAndBeat (const LV2_Atom_Sequence* seque
                        if (otype != urids.position)
                            return;
 
-                       std::optional<double> beat, bar, barBeat, beatsPerBar, beatUnit;
+                       PositionFields p;
                        forEachProperty (properties, size,
                                         [&] (LV2_URID key, LV2_URID type, const uint8_t* value, uint32_t valueSize)
                                         {
                                             const auto number = readNumber (urids, type, value, valueSize);
                                             if (key == urids.beat)
-                                                beat = number;
+                                                p.beat = number;
                                             else if (key == urids.bar)
-                                                bar = number;
+                                                p.bar = number;
                                             else if (key == urids.barBeat)
-                                                barBeat = number;
+                                                p.barBeat = number;
                                             else if (key == urids.beatsPerBar)
-                                                beatsPerBar = number;
+                                                p.beatsPerBar = number;
                                             else if (key == urids.beatUnit)
-                                                beatUnit = number;
+                                                p.beatUnit = number;
+                                            else if (key == urids.frame)
+                                                p.frame = number;
+                                            else if (key == urids.beatsPerMinute)
+                                                p.beatsPerMinute = number;
                                         });
 
                        result.reset();
-                       if (beat || !bar || !barBeat || !beatsPerBar || !beatUnit || *beatsPerBar <= 0.0 ||
-                           *beatUnit <= 0.0)
+                       if (!p.beatUnit || !(*p.beatUnit > 0.0))
                            return;
-
-                       const double quarters = (*bar * *beatsPerBar + *barBeat) * 4.0 / *beatUnit;
-                       if (std::isfinite (quarters))
-                           result = quarters;
+                       if (const auto beats = beatsFromStart (p, sampleRate))
+                       {
+                           const double quarters = *beats * 4.0 / *p.beatUnit;
+                           if (std::isfinite (quarters))
+                               result = quarters;
+                       }
                    });
 
     return result;

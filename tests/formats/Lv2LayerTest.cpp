@@ -217,6 +217,8 @@ TEST (Lv2Layer, BarAndBeatGiveThePositionInQuarterNotes)
     u.barBeat = 33;
     u.beatsPerBar = 34;
     u.beatUnit = 35;
+    u.frame = 36;
+    u.beatsPerMinute = 37;
 
     // A time:Position event with the given keys; every value is 8 bytes
     // (Long and Double as themselves, Int and Float in the first 4 bytes).
@@ -272,6 +274,15 @@ TEST (Lv2Layer, BarAndBeatGiveThePositionInQuarterNotes)
     };
     auto withBeat = ardour (2, 1.5, 4, 4);
     withBeat.push_back ({u.beat, u.atomDouble, 9.5});
+    // As Qtractor sends it (48 kHz, 120 bpm, one beat every 24000 frames):
+    // bar from 0, beat in the bar from 1, barBeat the beats before the bar.
+    const auto qtractor = [&] (double bar, double beat, double barBeat, double frame, double perBar, double unit)
+    {
+        return std::vector<Key>{{u.frame, u.atomLong, frame},        {u.bar, u.atomLong, bar},
+                                {u.beat, u.atomDouble, beat},        {u.barBeat, u.atomFloat, barBeat},
+                                {u.beatUnit, u.atomInt, unit},       {u.beatsPerBar, u.atomFloat, perBar},
+                                {u.beatsPerMinute, u.atomFloat, 120}};
+    };
     const Case cases[]{
         {"4/4, bar 2, beat 1.5", position (ardour (2, 1.5, 4, 4)), 9.5},
         {"6/8 counts eighths", position (ardour (1, 3, 6, 8)), 4.5},
@@ -283,6 +294,12 @@ TEST (Lv2Layer, BarAndBeatGiveThePositionInQuarterNotes)
          3.25},
         {"the last message counts", join (position (ardour (0, 0, 4, 4)), position (ardour (3, 0, 4, 4))), 12.0},
         {"a global beat is the client's to read", position (withBeat), std::nullopt},
+        {"Qtractor at the start", position (qtractor (0, 1, 0, 0, 4, 4)), 0.0},
+        {"Qtractor, bar 1 beat 3, refined by its frame", position (qtractor (1, 3, 4, 150000, 4, 4)), 6.25},
+        {"Qtractor, a frame outside the beat (a tempo map) keeps the whole beat",
+         position (qtractor (1, 3, 4, 0, 4, 4)), 6.0},
+        {"Qtractor in 6/8 counts eighths", position (qtractor (1, 2, 6, 10, 6, 8)), 3.5},
+        {"a beat past the bar is nobody's form", position (qtractor (1, 7, 4, 0, 4, 4)), std::nullopt},
         {"no beat unit",
          position ({{u.bar, u.atomLong, 1}, {u.barBeat, u.atomFloat, 0}, {u.beatsPerBar, u.atomFloat, 4}}),
          std::nullopt},
@@ -299,8 +316,9 @@ TEST (Lv2Layer, BarAndBeatGiveThePositionInQuarterNotes)
     for (const auto& c : cases)
     {
         const auto storage = sequenceOf (c.words);
-        EXPECT_EQ (lv2::quarterNotesFromBarAndBeat (reinterpret_cast<const LV2_Atom_Sequence*> (storage.data()), u),
-                   c.expected)
+        EXPECT_EQ (
+            lv2::quarterNotesFromBarAndBeat (reinterpret_cast<const LV2_Atom_Sequence*> (storage.data()), u, 48000.0),
+            c.expected)
             << c.name;
     }
 }
