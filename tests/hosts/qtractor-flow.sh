@@ -113,7 +113,7 @@ qtractor_window=""
 open_session() {
     local session="$1" name="$2" w title
     # A transport left rolling would start the new session at once.
-    printf 'stop\nlocate 0\n' | jack_transport >/dev/null 2>&1
+    printf 'stop\nlocate 0\n' | timeout 10 jack_transport >/dev/null 2>&1
     qtractor_config "$work/$name.messages"
     LD_PRELOAD="$preload" qtractor "$session" >"$work/$name.stderr" 2>&1 &
     qtractor_pid=$!
@@ -163,16 +163,17 @@ play() {
     python3 "$here/jack-take.py" "$work/$name.wav" --ports Qtractor:Master/out_1 Qtractor:Master/out_2 \
         --seconds 8.25 --timeout 40 --cycles "$work/$name.cycles" >"$work/$name.take" 2>&1 &
     recorder=$!
+    pids+=($!)
     for _ in $(seq 1 100); do grep -q READY "$work/$name.take" && break; sleep 0.1; done
     if ! grep -q READY "$work/$name.take"; then
         kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
         cat "$work/$name.take"; return 1
     fi
-    xdotool windowactivate --sync "$qtractor_window" key --clearmodifiers space
+    timeout 10 xdotool windowactivate --sync "$qtractor_window" key --clearmodifiers space
     wait "$recorder"
     local status=$?
     # Stopped again, so that the next session does not start rolling.
-    xdotool windowactivate --sync "$qtractor_window" key --clearmodifiers space
+    timeout 10 xdotool windowactivate --sync "$qtractor_window" key --clearmodifiers space
     grep -v READY "$work/$name.take"
     return $status
 }
