@@ -3,12 +3,15 @@
 clap onset at each expected time and nowhere else.
 
 Usage: check-export.py FILE --onsets T1,T2,... [--quiet-after T] [--peak-below P]
-       [--peak-above P]
+       [--peak-above P] [--origin T] [--tolerance T]
 
 Onsets are found on a 5 ms RMS envelope (all channels): a rise above 10 % of
 the envelope's maximum after it fell under 3 % of it, at least 150 ms after
 the previous onset. An expected onset
-matches a found one within 50 ms. Prints the figures and exits 1 on a fault.
+matches a found one within 50 ms (--tolerance). With a tolerance under
+that, each onset is placed to the sample (see refine).
+Times count from --origin seconds into the file (a recording with some lead
+before the host's frame 0). Prints the figures and exits 1 on a fault.
 """
 import argparse
 import math
@@ -44,6 +47,24 @@ def read_wav(path):
     return rate, channels, values
 
 
+def refine(clean, channels, rate, window, onset, peak):
+    """Places an envelope onset to the sample: the first sample from 70 ms
+    before it whose magnitude (any channel) rises out of what came before:
+    above 0.5 % of the take's peak and four times the RMS of the 10 ms before
+    the search. The crowd's clapper on the beat can be much softer than the
+    rest, which come up to about 65 ms later, so the envelope's own threshold
+    may only be passed by a later one."""
+    frames = len(clean) // channels
+    first = max(0, int(round(onset * rate)) - rate * 7 // 100)
+    before = clean[max(0, first - rate // 100) * channels:first * channels]
+    floor = math.sqrt(sum(v * v for v in before) / len(before)) if before else 0.0
+    threshold = max(0.005 * peak, 4 * floor)
+    for frame in range(first, min(int(round(onset * rate)) + 2 * window, frames)):
+        if any(abs(v) > threshold for v in clean[frame * channels:(frame + 1) * channels]):
+            return frame / rate
+    return onset
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('file')
@@ -54,6 +75,8 @@ def main():
     parser.add_argument('--quiet-after', type=float)
     parser.add_argument('--peak-below', type=float)
     parser.add_argument('--peak-above', type=float)
+    parser.add_argument('--origin', type=float, default=0.0)
+    parser.add_argument('--tolerance', type=float, default=0.05)
     args = parser.parse_args()
 
     rate, channels, values = read_wav(args.file)
@@ -91,9 +114,13 @@ def main():
             if level < 0.03 * top or level < 0.25 * loudest:
                 armed = True
 
+    if args.tolerance < 0.05:
+        onsets = [refine(clean, channels, rate, window, o, peak) for o in onsets]
+    onsets = [o - args.origin for o in onsets]
+
     expected = [float(t) for t in args.onsets.split(',') if t]
-    missing = [t for t in expected if not any(abs(t - o) <= 0.05 for o in onsets)]
-    extra = [o for o in onsets if not any(abs(t - o) <= 0.05 for t in expected)]
+    missing = [t for t in expected if not any(abs(t - o) <= args.tolerance for o in onsets)]
+    extra = [o for o in onsets if not any(abs(t - o) <= args.tolerance for t in expected)]
     if len(missing) > args.allow_missing:
         faults.append('missing onsets at %s s' % ', '.join('%.2f' % t for t in missing))
     if extra:
@@ -105,7 +132,7 @@ def main():
 
     rms = math.sqrt(sum(v * v for v in clean) / len(clean)) if clean else 0.0
     print('%s: %d frames at %d Hz, peak %.4f, rms %.5f, onsets %s'
-          % (args.file, frames, rate, peak, rms, ', '.join('%.3f' % o for o in onsets)))
+          % (args.file, frames, rate, peak, rms, ', '.join('%.4f' % o for o in onsets)))
     for fault in faults:
         print('FAULT: ' + fault)
     return 1 if faults else 0
