@@ -4,6 +4,7 @@
 
 #include <lv2/time/time.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lv2
@@ -74,8 +75,10 @@ std::optional<double> beatsFromStart (const PositionFields& p, double sampleRate
     if (std::abs (*p.beat - (*p.bar * *p.beatsPerBar + *p.barBeat)) < 1.0e-6)
         return std::nullopt;
 
-    const bool qtractorForm =
-        isWhole (*p.beat) && *p.beat >= 1.0 && *p.beat <= *p.beatsPerBar && isWhole (*p.barBeat) && *p.barBeat >= 0.0;
+    // Qtractor's: a whole beat in the bar from 1, and whole beats before the
+    // bar, at least one for each bar before it.
+    const bool qtractorForm = isWhole (*p.beat) && *p.beat >= 1.0 && *p.beat <= *p.beatsPerBar &&
+                              isWhole (*p.barBeat) && *p.barBeat >= std::max (0.0, *p.bar);
     if (!qtractorForm)
         return std::nullopt;
 

@@ -300,6 +300,7 @@ TEST (Lv2Layer, BarAndBeatGiveThePositionInQuarterNotes)
          position (qtractor (1, 3, 4, 0, 4, 4)), 6.0},
         {"Qtractor in 6/8 counts eighths", position (qtractor (1, 2, 6, 10, 6, 8)), 3.5},
         {"a beat past the bar is nobody's form", position (qtractor (1, 7, 4, 0, 4, 4)), std::nullopt},
+        {"a standard whole beat after a shorter first bar", position (qtractor (1, 3, 0, 0, 4, 4)), std::nullopt},
         {"no beat unit",
          position ({{u.bar, u.atomLong, 1}, {u.barBeat, u.atomFloat, 0}, {u.beatsPerBar, u.atomFloat, 4}}),
          std::nullopt},
