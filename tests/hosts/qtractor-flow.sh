@@ -198,16 +198,18 @@ save_session() {
 # play_checked NAME SESSION CHECK-ARGS...: opens the session, plays it and
 # checks the take (status 1 when the check fails, 2 when nothing was played),
 # leaving Qtractor open. A take in which the server skipped cycles (a loaded
-# machine: the dummy driver then runs late and catches up) and that fails
-# the check is played once more in a new Qtractor, and both are printed.
+# machine: the dummy driver then runs late and catches up, and Qtractor's
+# timeline falls behind JACK's by the skipped cycles) and that fails the check
+# is played again in a new Qtractor, up to three takes, all printed. A take
+# without skipped cycles is judged at once.
 play_checked() {
     local name="$1" session="$2" attempt
     shift 2
-    for attempt in 1 2; do
+    for attempt in 1 2 3; do
         open_session "$session" "$name" && play "$name" || return 2
         check "$work/$name.wav" "$@" && return 0
-        [ "$attempt" = 1 ] && grep -q " [1-9][0-9]* cycle(s) skipped" "$work/$name.take" || return 1
-        echo "$name: the server skipped cycles during the take; playing it once more"
+        [ "$attempt" -lt 3 ] && grep -q " [1-9][0-9]* cycle(s) skipped" "$work/$name.take" || return 1
+        echo "$name: the server skipped cycles during the take; playing it again"
         close_session
     done
 }
