@@ -17,6 +17,7 @@
 #include <clap/clap.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -607,6 +608,25 @@ TEST_F (ClapHost, BlocksOfAnyLengthWithoutAllocating)
 
 namespace
 {
+// A window manager that follows the usual desktop conventions has set its
+// check window on the root.
+bool windowManagerRuns (Display* display)
+{
+    const Atom check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &type,
+                                           &format, &items, &after, &data) == Success &&
+                       items == 1;
+    if (data != nullptr)
+        XFree (data);
+    return found;
+}
+
 unsigned int childWindows (Display* display, Window parent)
 {
     Window root = 0, ofParent = 0, *children = nullptr;
@@ -642,6 +662,19 @@ TEST_F (ClapHost, EditorOpensAndClosesInAnXWindow)
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         GTEST_SKIP() << "no X display";
+    // Like the toolkits hosts are built on, an X error is reported, not fatal
+    // (Xlib's own handler would end the process). Without a window manager
+    // the framework's window code asks for atoms that only a window manager
+    // creates; with one (as under CTest), no error is expected.
+    const bool withWindowManager = windowManagerRuns (display);
+    static int xErrors = 0;
+    xErrors = 0;
+    const auto previousHandler = XSetErrorHandler (
+        [] (Display*, XErrorEvent*)
+        {
+            ++xErrors;
+            return 0;
+        });
 
     ClapInstance instance;
     ASSERT_TRUE (instance.ready());
@@ -680,4 +713,9 @@ TEST_F (ClapHost, EditorOpensAndClosesInAnXWindow)
     }
     XDestroyWindow (display, parent);
     XCloseDisplay (display);
+    XSetErrorHandler (previousHandler);
+    if (withWindowManager)
+    {
+        EXPECT_EQ (xErrors, 0);
+    }
 }
