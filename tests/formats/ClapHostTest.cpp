@@ -5,14 +5,12 @@
 
 #include "support/AllocationCounter.h"
 #include "support/FixtureLibrary.h"
+#include "support/LoadedVst3Module.h"
 #include "support/Onsets.h"
 #include "support/Vst3MemoryStream.h"
 
 #include "ground/ParameterIDs.h"
 #include "plugin/OstinelProcessor.h"
-
-#include "pluginterfaces/base/ipluginbase.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
 
 #include <clap/clap.h>
 #include <gtest/gtest.h>
@@ -338,9 +336,7 @@ protected:
         dataHome = std::make_unique<juce::TemporaryFile>();
         const auto home = dataHome->getFile();
         home.createDirectory();
-        writeFixtureLibrary (home.getChildFile ("Tesselby/Ostinel/OSLData.bin"), 4800,
-                             [] (int, int, int frame)
-                             { return 0.5f * std::exp (static_cast<float> (-frame) / 400.0f); });
+        writeClickLibrary (home.getChildFile ("Tesselby/Ostinel/OSLData.bin"));
         setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -525,34 +521,17 @@ TEST_F (ClapHost, StateIsTheSameBlockAsTheVst3s)
     }
     ASSERT_NE (saved.find ("KV-7"), std::string::npos);
 
-    void* vst3 = dlopen (OSTINEL_VST3_BINARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (vst3, nullptr) << dlerror();
-    using InitFn = bool (*) (void*);
-    using GetFactory = Steinberg::IPluginFactory* (*) ();
-    if (auto* init = reinterpret_cast<InitFn> (dlsym (vst3, "ModuleEntry")))
-    {
-        ASSERT_TRUE (init (vst3));
-    }
-    auto* factory = reinterpret_cast<GetFactory> (dlsym (vst3, "GetPluginFactory"))();
-    ASSERT_NE (factory, nullptr);
-    Steinberg::PClassInfo info{};
-    ASSERT_EQ (factory->getClassInfo (0, &info), Steinberg::kResultOk);
-    Steinberg::Vst::IComponent* component = nullptr;
-    ASSERT_EQ (
-        factory->createInstance (info.cid, Steinberg::Vst::IComponent::iid, reinterpret_cast<void**> (&component)),
-        Steinberg::kResultOk);
-    ASSERT_EQ (component->initialize (nullptr), Steinberg::kResultOk);
-
-    Vst3MemoryStream in (saved);
-    EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
     Vst3MemoryStream out;
-    EXPECT_EQ (component->getState (&out), Steinberg::kResultOk);
-    component->terminate();
-    component->release();
-    factory->release();
-    if (auto* exitModule = reinterpret_cast<bool (*)()> (dlsym (vst3, "ModuleExit")))
-        exitModule();
-    dlclose (vst3);
+    {
+        const LoadedVst3Module vst3 (OSTINEL_VST3_BINARY);
+        Steinberg::Vst::IComponent* component = vst3.createInitialisedComponent();
+        ASSERT_NE (component, nullptr) << "the VST3 module did not open";
+        Vst3MemoryStream in (saved);
+        EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
+        EXPECT_EQ (component->getState (&out), Steinberg::kResultOk);
+        component->terminate();
+        component->release();
+    }
 
     // The VST3 wraps the block between a header a VST2 host would read and
     // the framework's own data (its bypass state).

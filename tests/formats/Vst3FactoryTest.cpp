@@ -5,6 +5,7 @@
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "support/LoadedVst3Module.h"
 #include "support/Vst3MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -42,54 +44,20 @@ std::string classIdText (const TUID id)
 class Vst3Module : public ::testing::Test
 {
 protected:
-    // The audio module's component, initialised as a host does; null when that
-    // fails. The caller terminates and releases it.
-    Vst::IComponent* createInitialisedComponent() const
-    {
-        PClassInfo audioModule;
-        Vst::IComponent* component = nullptr;
-        if (factory->getClassInfo (0, &audioModule) != kResultOk ||
-            factory->createInstance (audioModule.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)) !=
-                kResultOk)
-            return nullptr;
-        if (component->initialize (nullptr) != kResultOk)
-        {
-            component->release();
-            return nullptr;
-        }
-        return component;
-    }
+    Vst::IComponent* createInitialisedComponent() const { return module->createInitialisedComponent(); }
 
     void SetUp() override
     {
-        handle = dlopen (OSTINEL_VST3_BINARY, RTLD_NOW | RTLD_LOCAL);
+        module = std::make_unique<LoadedVst3Module> (OSTINEL_VST3_BINARY);
+        handle = module->handle;
         ASSERT_NE (handle, nullptr) << dlerror();
-
-        using InitFn = bool (*) (void*);
-        if (auto* init = reinterpret_cast<InitFn> (dlsym (handle, "ModuleEntry")))
-            ASSERT_TRUE (init (handle));
-
-        using GetFactory = IPluginFactory* (*) ();
-        auto* getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
-        ASSERT_NE (getFactory, nullptr);
-        factory = getFactory();
+        factory = module->factory;
         ASSERT_NE (factory, nullptr);
     }
 
-    void TearDown() override
-    {
-        if (factory != nullptr)
-            factory->release();
+    void TearDown() override { module.reset(); }
 
-        if (handle != nullptr)
-        {
-            using ExitFn = bool (*)();
-            if (auto* exitModule = reinterpret_cast<ExitFn> (dlsym (handle, "ModuleExit")))
-                exitModule();
-            dlclose (handle);
-        }
-    }
-
+    std::unique_ptr<LoadedVst3Module> module;
     void* handle = nullptr;
     IPluginFactory* factory = nullptr;
 };

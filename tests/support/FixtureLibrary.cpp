@@ -5,6 +5,7 @@
 #include "samples/Scrambling.h"
 #include "samples/WavEncoding.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -81,6 +82,12 @@ void damageEntryData (const juce::File& dataFile, const juce::String& entryName,
         return;
     }
     throw std::runtime_error ("no entry " + name);
+}
+
+void writeClickLibrary (const juce::File& dataFile)
+{
+    writeFixtureLibrary (dataFile, 4800,
+                         [] (int, int, int frame) { return 0.5f * std::exp (static_cast<float> (-frame) / 400.0f); });
 }
 
 juce::File absentLibrary() { return juce::File ("/nonexistent/ostinel-tests/OSLData.bin"); }

@@ -23,6 +23,10 @@ void writeFixtureLibrary (const juce::File& dataFile, int frames,
 // sizes and the archive intact: damage only a checksum can tell.
 void damageEntryData (const juce::File& dataFile, const juce::String& entryName, int bytes);
 
+// A complete library whose every recording is a short loud click (a decaying
+// step of 0.1 s), for tests that time claps in what a built program plays.
+void writeClickLibrary (const juce::File& dataFile);
+
 // The data file every processor of a test program reads unless a test points
 // it at a fixture: a path that never exists, so no result depends on a
 // library installed on the machine.

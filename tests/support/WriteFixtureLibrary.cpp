@@ -5,7 +5,6 @@
 
 #include "support/FixtureLibrary.h"
 
-#include <cmath>
 #include <iostream>
 
 int main (int argc, char* argv[])
@@ -17,7 +16,6 @@ int main (int argc, char* argv[])
     }
 
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    writeFixtureLibrary (file, 4800,
-                         [] (int, int, int frame) { return 0.5f * std::exp (static_cast<float> (-frame) / 400.0f); });
+    writeClickLibrary (file);
     return 0;
 }
