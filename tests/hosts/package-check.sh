@@ -14,10 +14,12 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "package-check: needs root (dpkg -i)" >&2
     exit 1
 fi
-if dpkg -s ostinel >/dev/null 2>&1; then
-    echo "package-check: the ostinel package is already installed; remove it first" >&2
-    exit 1
-fi
+# Installed means installed: a package removed earlier may linger in dpkg's
+# database as "rc" (removed, its maintainer scripts kept), which is purged.
+case "$(dpkg-query -W -f='${Status}' ostinel 2>/dev/null)" in
+*" installed") echo "package-check: the ostinel package is already installed; remove it first" >&2; exit 1 ;;
+*" config-files") dpkg --purge ostinel >/dev/null ;;
+esac
 
 work="$(mktemp -d)"
 failures=0
@@ -29,7 +31,7 @@ if [ -e /opt/Tesselby ]; then
     mv /opt/Tesselby "$aside"
 fi
 finish() {
-    dpkg -r ostinel >/dev/null 2>&1 || true
+    dpkg --purge ostinel >/dev/null 2>&1 || true
     if [ -n "$aside" ]; then
         rm -rf /opt/Tesselby
         mv "$aside" /opt/Tesselby
@@ -59,11 +61,13 @@ done
 OSTINEL_VST3_BUNDLE=/usr/lib/vst3/Ostinel.vst3 OSTINEL_LV2_BUNDLE=/usr/lib/lv2/Ostinel.lv2 \
     bash "$here/ardour-flow.sh" "$build" || fail "the installed plug-ins in Ardour"
 
-dpkg -r ostinel >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r"; }
+# Purged, as apt purge does: the maintainer scripts CPack adds (an ldconfig
+# call) would otherwise stay registered.
+dpkg --purge ostinel >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg --purge"; }
 # Shared folders (/usr/lib, ...) stay; every file and every folder of its own goes.
 while IFS= read -r path; do
     if [ -e "$path" ] && { [ ! -d "$path" ] || [[ "$path" == *stinel* ]] || [[ "$path" == *Tesselby* ]]; }; then
-        fail "left after dpkg -r: $path"
+        fail "left after dpkg --purge: $path"
     fi
 done <"$work/files"
 
